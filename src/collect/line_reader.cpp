@@ -1,0 +1,115 @@
+#include "collect/line_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "control/halt.h"
+
+namespace hubtally {
+int LineReader::Open(const std::string& path) {
+  Close();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return error;
+  }
+  fd_ = fd;
+  path_ = path;
+  if (buf_.size() < kBlock) buf_.resize(kBlock);
+  begin_ = end_ = scan_ = 0;
+  next_lf_ = kUnknown;
+  eof_ = skip_lf_ = false;
+  return 0;
+}
+
+void LineReader::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+void LineReader::Rewind() {
+  if (fd_ < 0) return;
+  if (::lseek(fd_, 0, SEEK_SET) < 0) ThrowIoError(errno, path_);
+  begin_ = end_ = scan_ = 0;
+  next_lf_ = kUnknown;
+  eof_ = skip_lf_ = false;
+}
+
+bool LineReader::Fill() {
+  if (eof_ || fd_ < 0) return false;
+  // Keep the unconsumed bytes, moved to the front; grow only for a line
+  // longer than the buffer.
+  if (begin_ > 0) {
+    std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (buf_.size() - end_ < kBlock / 2) buf_.resize(buf_.size() * 2);
+  next_lf_ = kUnknown;
+  for (;;) {
+    ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowIoError(errno, path_);
+    }
+    if (n == 0) {
+      eof_ = true;
+      return false;
+    }
+    end_ += static_cast<size_t>(n);
+    return true;
+  }
+}
+
+const char* LineReader::FindLineEnd(const char* from) {
+  // The next LF is remembered, so that a file of CR-ended lines does not
+  // search the whole block for a LF at every line.
+  const char* base = buf_.data();
+  if (next_lf_ == kUnknown || base + next_lf_ < from) {
+    const void* lf = std::memchr(from, '\n', base + end_ - from);
+    next_lf_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) : end_;
+  }
+  const void* cr = std::memchr(from, '\r', base + next_lf_ - from);
+  return cr ? static_cast<const char*>(cr) : base + next_lf_;
+}
+
+bool LineReader::Next(std::string_view& line) {
+  for (;;) {
+    if (skip_lf_) {
+      if (begin_ == end_ && !Fill()) return false;
+      if (begin_ < end_) {
+        if (buf_[begin_] == '\n') ++begin_;
+        skip_lf_ = false;
+      }
+      continue;
+    }
+    const char* base = buf_.data();
+    const char* from = base + begin_ + scan_;
+    const char* stop = FindLineEnd(from);
+    if (stop != base + end_) {
+      line = std::string_view(base + begin_, stop - (base + begin_));
+      begin_ = static_cast<size_t>(stop - base) + 1;
+      scan_ = 0;
+      skip_lf_ = *stop == '\r';
+      return true;
+    }
+    scan_ = end_ - begin_;
+    size_t pending = end_ - begin_;
+    if (!Fill()) {
+      if (pending == 0) return false;
+      line = std::string_view(buf_.data() + begin_, pending);
+      begin_ = end_;
+      scan_ = 0;
+      return true;
+    }
+  }
+}
+
+}  // namespace hubtally

@@ -1,0 +1,54 @@
+// The one reader of text files by lines, used for every host log and for
+// qvx.ini. A line ends at a line feed, a carriage return, or a carriage
+// return followed by a line feed; the last line counts without a line end.
+// Lines are bytes, not text: NUL and bytes above 127 pass through. The file
+// is read in large blocks; a line is a view into the block and stays valid
+// until the next call of Next(). Lines of any length are served whole.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hubtally {
+
+class LineReader {
+ public:
+  LineReader() = default;
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+  ~LineReader() { Close(); }
+
+  // Opens `path` for reading. Returns 0 or the error number; a directory
+  // cannot be opened as a log (EISDIR).
+  int Open(const std::string& path);
+  bool is_open() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+
+  // The next line, or false at the end of the file. A read error stops the
+  // run through the unexpected-error stop.
+  bool Next(std::string_view& line);
+
+  // Starts over at the first line.
+  void Rewind();
+  void Close();
+
+ private:
+  bool Fill();  // reads more bytes behind what is buffered; false at the end
+  const char* FindLineEnd(const char* from);  // first CR or LF from `from`, or the buffer end
+
+  static constexpr size_t kUnknown = static_cast<size_t>(-1);
+
+  static constexpr size_t kBlock = 1 << 18;
+  int fd_ = -1;
+  std::string path_;
+  std::vector<char> buf_;
+  size_t begin_ = 0;  // first unconsumed byte
+  size_t end_ = 0;    // one past the last buffered byte
+  size_t scan_ = 0;   // bytes before this hold no line end (from begin_)
+  size_t next_lf_ = kUnknown;  // index of the next LF at or after the scan, or end_
+  bool eof_ = false;
+  bool skip_lf_ = false;  // the last line ended at a CR: a LF right after it belongs to it
+};
+
+}  // namespace hubtally

@@ -1,0 +1,81 @@
+#include "control/activity_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace hubtally {
+
+std::string FormatTimeStamp(std::time_t t) {
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d %s %02d %02d:%02d:%02d", (tm.tm_year + 1900) % 10000,
+                kMonths[tm.tm_mon % 12], tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return text;
+}
+
+ActivityLog::~ActivityLog() { Close(); }
+
+int ActivityLog::Open(const std::string& path) {
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  return fd_ < 0 ? errno : 0;
+}
+
+void ActivityLog::INSERTLOGDATE() {
+  // Many lines share a second: the stamp is formatted once per second.
+  std::time_t now = std::time(nullptr);
+  if (now != stamp_time_) {
+    stamp_time_ = now;
+    stamp_ = FormatTimeStamp(now);
+  }
+  buffer_.append(stamp_);
+}
+
+void ActivityLog::LOGBREAK() {
+  buffer_.append(kSeparatorText);
+  buffer_.push_back('\n');
+  MaybeFlush();
+}
+
+void ActivityLog::Line(std::string_view text, std::string_view name) {
+  INSERTLOGDATE();
+  buffer_.append(text);
+  buffer_.append(name);
+  buffer_.push_back('\n');
+  MaybeFlush();
+}
+
+void ActivityLog::SectionStart(std::string_view text) {
+  INSERTLOGDATE();
+  LOGBREAK();
+  Line(text);
+}
+
+void ActivityLog::Flush() {
+  size_t done = 0;
+  while (fd_ >= 0 && done < buffer_.size() && write_error_ == 0) {
+    ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      write_error_ = errno;
+    } else {
+      done += static_cast<size_t>(n);
+    }
+  }
+  buffer_.clear();
+}
+
+int ActivityLog::Close() {
+  if (fd_ < 0) return write_error_;
+  Flush();
+  ::close(fd_);
+  fd_ = -1;
+  return write_error_;
+}
+
+}  // namespace hubtally

@@ -1,0 +1,86 @@
+#include "control/args.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace hubtally {
+namespace {
+
+struct Flags {
+  bool E, N, M, T, L, mess, net, dupe, out, echo;
+  bool operator==(const Flags&) const = default;
+};
+
+Flags FlagsOf(const hubtally::Run& r) {
+  return {r.ECHOBOOL,  r.NODEBOOL, r.MAILBOOL,  r.ONETBOOL, r.LOGBOOL,
+          r.ESORTMESS, r.ESORTNET, r.ESORTDUPE, r.ESORTOUT, r.ESORTECHO};
+}
+
+TEST(ArgsTest, ArgumentsSetFlagsAsWholeWords) {
+  struct Case {
+    std::vector<std::string> args;
+    Flags flags;
+  } cases[] = {
+      {{"E"}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0}},
+      {{"e1", "E5"}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 1}},
+      {{"e3"}, {1, 0, 0, 0, 0, 0, 0, 1, 0, 0}},
+      {{"E2", "E4"}, {1, 0, 0, 0, 0, 0, 1, 0, 1, 0}},
+      {{"M", "E1", "N"}, {1, 1, 1, 0, 0, 1, 0, 0, 0, 0}},
+      {{"t", "l"}, {0, 0, 0, 1, 1, 0, 0, 0, 0, 0}},
+      {{"x", "E6", "NE", "E1N", "e 1", "-E", ""}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    hubtally::Run run;
+    run.arguments = c.args;
+    EXPECT_EQ(ReadArguments(run), Arguments::kRun);
+    EXPECT_TRUE(FlagsOf(run) == c.flags) << testing::PrintToString(c.args);
+  }
+}
+
+TEST(ArgsTest, DayCountFromEveryDArgumentTheLastWinning) {
+  struct Case {
+    std::vector<std::string> args;
+    int32_t days;
+  } cases[] = {
+      {{"D7"}, 7}, {{"d7"}, 7}, {{"D7", "d3"}, 3}, {{"D14"}, 14}, {{"D"}, 0}, {{"Dx"}, 0},
+      {{"D7x"}, 7}, {{"D-1"}, -1}, {{"D7", "D"}, 0}, {{"N"}, 0},
+  };
+  for (const auto& c : cases) {
+    hubtally::Run run;
+    run.arguments = c.args;
+    ReadArguments(run);
+    EXPECT_EQ(run.REPORTDATE, c.days) << testing::PrintToString(c.args);
+  }
+}
+
+TEST(ArgsTest, HelpFromNoArgumentOrTheFirstHelpArgument) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{}, {"H"}, {"h"}, {"?"}, {"N", "?", "M"}}) {
+    hubtally::Run run;
+    run.arguments = args;
+    EXPECT_EQ(ReadArguments(run), Arguments::kHelp);
+    EXPECT_FALSE(run.MAILBOOL);  // arguments after the help one are not examined
+  }
+}
+
+TEST(ArgsTest, HelpScreenText) {
+  hubtally::Run run;
+  run.VER = "2.0.0.0";
+  run.SYSOS = "Linux/64";
+  std::ostringstream out;
+  WriteHelpScreen(run, out);
+  std::string text = out.str();
+  EXPECT_EQ(text.substr(0, 72),
+            "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-\n");
+  EXPECT_NE(text.find("QVX OrvaneBBS Multi Tool 2.0.0.0\n\nCommand Line Parameters:\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\nExample...   Linux/64:\n./hubtally D7 N E1 L T M\n"
+                      "     This will run all five modes"),
+            std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 74),
+            "\n-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-\n\n");
+}
+
+}  // namespace
+}  // namespace hubtally

@@ -1,0 +1,12 @@
+// The few file-system questions the driver and the modes ask.
+#pragma once
+
+#include <string>
+
+namespace hubtally {
+
+bool PathExists(const std::string& path);       // an entry of any kind
+bool DirectoryExists(const std::string& path);  // a directory, following links
+std::string CurrentDirectory();                 // empty when it cannot be told
+
+}  // namespace hubtally

@@ -1,0 +1,29 @@
+// End-to-end helpers: run the real hubtally binary (as argv[0] "hubtally")
+// in a run directory, and compare two run directories the way a sysop would
+// diff them, with the activity-log time stamps and the footer's credit line
+// masked.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace hubtally {
+
+struct RunResult {
+  std::string console;  // standard output and standard error, in order
+  int exit_status = -1;
+};
+
+RunResult RunHubtally(const std::string& run_dir, const std::vector<std::string>& args);
+
+// Unpacks a tar file into `dir` (which must exist).
+void Untar(const std::string& tar_file, const std::string& dir);
+
+// Differences between the trees, one text per difference; empty when equal.
+std::vector<std::string> CompareTrees(const std::string& expected_dir, const std::string& actual_dir);
+
+// One file compared with the masks (exposed for the harness's own tests).
+bool SameWithMasks(const std::string& relative_path, const std::string& expected,
+                   const std::string& actual, std::string* why);
+
+}  // namespace hubtally
