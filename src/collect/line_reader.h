@@ -43,9 +43,9 @@ class LineReader {
   int fd_ = -1;
   std::string path_;
   std::vector<char> buf_;
-  size_t begin_ = 0;  // first unconsumed byte
-  size_t end_ = 0;    // one past the last buffered byte
-  size_t scan_ = 0;   // bytes before this hold no line end (from begin_)
+  size_t begin_ = 0;           // first unconsumed byte
+  size_t end_ = 0;             // one past the last buffered byte
+  size_t scan_ = 0;            // bytes before this hold no line end (from begin_)
   size_t next_lf_ = kUnknown;  // index of the next LF at or after the scan, or end_
   bool eof_ = false;
   bool skip_lf_ = false;  // the last line ended at a CR: a LF right after it belongs to it

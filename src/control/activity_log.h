@@ -30,7 +30,10 @@ class ActivityLog {
 
   void INSERTLOGDATE();  // the time stamp, no line break
   void LOGBREAK();       // the separator text and a line break
-  void Write(std::string_view text) { buffer_.append(text); MaybeFlush(); }
+  void Write(std::string_view text) {
+    buffer_.append(text);
+    MaybeFlush();
+  }
 
   // One event line: time stamp, text, `name` directly after it, line break.
   void Line(std::string_view text, std::string_view name = {});

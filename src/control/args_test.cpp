@@ -43,8 +43,8 @@ TEST(ArgsTest, DayCountFromEveryDArgumentTheLastWinning) {
     std::vector<std::string> args;
     int32_t days;
   } cases[] = {
-      {{"D7"}, 7}, {{"d7"}, 7}, {{"D7", "d3"}, 3}, {{"D14"}, 14}, {{"D"}, 0}, {{"Dx"}, 0},
-      {{"D7x"}, 7}, {{"D-1"}, -1}, {{"D7", "D"}, 0}, {{"N"}, 0},
+      {{"D7"}, 7}, {{"d7"}, 7},  {{"D7", "d3"}, 3}, {{"D14"}, 14},    {{"D"}, 0},
+      {{"Dx"}, 0}, {{"D7x"}, 7}, {{"D-1"}, -1},     {{"D7", "D"}, 0}, {{"N"}, 0},
   };
   for (const auto& c : cases) {
     hubtally::Run run;

@@ -30,7 +30,8 @@ TEST(ConfigTest, ReadsEveryKeyWithLastSingleValueWinning) {
       "; comment\n[section]\nbbs=lower\nBBS= Spaced Board \nSysop=Op\r\nLogPath=first/\r\n"
       "LogPath=logs/\rOrvaneLogs=/bbs/logs/\n"
       "NetAddress=1:234/5@fidonet\nNetAddress=2:5020/100@fidonet more text\n"
-      "EchoExclude=A\nEchoExclude=B\nEchoExclude=C\nNetworkExclude=othernet\nnokey\n", run);
+      "EchoExclude=A\nEchoExclude=B\nEchoExclude=C\nNetworkExclude=othernet\nnokey\n",
+      run);
   EXPECT_EQ(run.BBSNAME, " Spaced Board ");
   EXPECT_EQ(run.SYSOP, "Op");
   EXPECT_EQ(run.LOGSPATH, "logs/");

@@ -22,8 +22,8 @@ constexpr const char* kHaltLogTarget = "logs/hubtally.log";
 // PRODUCTVERSIONTOSTRING: the four 16-bit parts of a file version as text.
 std::string PRODUCTVERSIONTOSTRING(uint16_t major, uint16_t minor, uint16_t release,
                                    uint16_t build) {
-  return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(release) +
-         "." + std::to_string(build);
+  return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(release) + "." +
+         std::to_string(build);
 }
 
 void PROGVERSION(Run& run) { run.VER = PRODUCTVERSIONTOSTRING(2, 0, 0, 0); }

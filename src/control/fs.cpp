@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <vector>
+
+#include "control/halt.h"
 
 namespace hubtally {
 
@@ -25,6 +28,14 @@ std::string CurrentDirectory() {
     buf.resize(buf.size() * 2);
   }
   return buf.data();
+}
+
+}  // namespace hubtally
+
+namespace hubtally {
+
+void EnterDirectory(const std::string& path) {
+  if (::chdir(path.c_str()) != 0) ThrowIoError(errno, path);
 }
 
 }  // namespace hubtally

@@ -1,8 +1,15 @@
 #include "control/modes.h"
 
+#include "collect/echo_collector.h"
+#include "report/echo_report.h"
+
 namespace hubtally {
 
-void EchoMode(Run&) {}
+void EchoMode(Run& run) {
+  ECHOSTAT(run);
+  std::vector<ECHORECORD> SORTDATA = REPORTSORT(run);
+  ECHOREPORT(run, SORTDATA);
+}
 void NodeMode(Run&) {}
 void MailerMode(Run&) {}
 void OtherNetMode(Run&) {}

@@ -18,7 +18,7 @@ TEST(NetAddrTest, FindDomainSetsTheLastMatchAndKeepsTheOldValueOtherwise) {
     const char* address;
     const char* domain_after;
   } steps[] = {
-      {"21:1/100", "later"}, {"21:1/101", "later"}, {"1:234/5", "fidonet"},
+      {"21:1/100", "later"},    {"21:1/101", "later"}, {"1:234/5", "fidonet"},
       {"1:234/5.1", "fidonet"}, {"", "fidonet"},
   };
   for (const auto& s : steps) {
@@ -39,9 +39,10 @@ TEST(NetAddrTest, FindDomainZoneTable) {
     const char* start;
     const char* result;
   } cases[] = {
-      {"21:3/7", "", "anynet"},   {"2:5020/1", "", "fidonet"}, {"3:712/848", "", "fidonet"},
-      {"99:1/1", "cur", "cur"},   {"46:9/9", "", "second"},    {"1:234/5.1", "", "fidonet"},
-      {"1", "", "fidonet"},       {"", "x", "x"},
+      {"21:3/7", "", "anynet"},     {"2:5020/1", "", "fidonet"},
+      {"3:712/848", "", "fidonet"}, {"99:1/1", "cur", "cur"},
+      {"46:9/9", "", "second"},     {"1:234/5.1", "", "fidonet"},
+      {"1", "", "fidonet"},         {"", "x", "x"},
   };
   for (const auto& c : cases) {
     std::string current = c.start;

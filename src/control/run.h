@@ -44,8 +44,7 @@ struct Run {
 
   // Run flags (command line).
   bool ECHOBOOL = false, NODEBOOL = false, MAILBOOL = false, ONETBOOL = false, LOGBOOL = false;
-  bool ESORTMESS = false, ESORTNET = false, ESORTDUPE = false, ESORTOUT = false,
-       ESORTECHO = false;
+  bool ESORTMESS = false, ESORTNET = false, ESORTDUPE = false, ESORTOUT = false, ESORTECHO = false;
   int32_t REPORTDATE = 0;
 
   // Start-up texts.

@@ -54,9 +54,7 @@ bool IsReport(const std::string& path) {
   return path.size() > 4 && path.substr(path.size() - 4) == ".rpt";
 }
 
-bool IsActivityLog(const std::string& path) {
-  return fs::path(path).filename() == "hubtally.log";
-}
+bool IsActivityLog(const std::string& path) { return fs::path(path).filename() == "hubtally.log"; }
 
 }  // namespace
 

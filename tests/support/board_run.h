@@ -20,7 +20,8 @@ RunResult RunHubtally(const std::string& run_dir, const std::vector<std::string>
 void Untar(const std::string& tar_file, const std::string& dir);
 
 // Differences between the trees, one text per difference; empty when equal.
-std::vector<std::string> CompareTrees(const std::string& expected_dir, const std::string& actual_dir);
+std::vector<std::string> CompareTrees(const std::string& expected_dir,
+                                      const std::string& actual_dir);
 
 // One file compared with the masks (exposed for the harness's own tests).
 bool SameWithMasks(const std::string& relative_path, const std::string& expected,

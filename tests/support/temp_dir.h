@@ -14,7 +14,8 @@ namespace hubtally {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hubtally-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "hubtally-test-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
   }
   ~TempDir() {

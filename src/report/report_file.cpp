@@ -1,0 +1,45 @@
+#include "report/report_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "control/halt.h"
+
+namespace hubtally {
+
+ReportFile::ReportFile(const std::string& path) : path_(path) {
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd_ < 0) ThrowIoError(errno, path);
+}
+
+ReportFile::~ReportFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void ReportFile::Line(std::string_view text) {
+  buffer_.append(text);
+  buffer_.push_back('\n');
+  if (buffer_.size() >= (1 << 16)) Flush();
+}
+
+void ReportFile::Flush() {
+  size_t done = 0;
+  while (done < buffer_.size()) {
+    ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ThrowIoError(n < 0 ? errno : ENOSPC, path_);
+    done += static_cast<size_t>(n);
+  }
+  buffer_.clear();
+}
+
+void ReportFile::Close() {
+  Flush();
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) ThrowIoError(errno, path_);
+}
+
+}  // namespace hubtally

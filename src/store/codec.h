@@ -1,0 +1,43 @@
+// Byte-by-byte encoding of the tally records: little-endian 32-bit integers
+// and fixed-width texts (one length byte, then the characters). Records are
+// encoded into zeroed buffers, so every byte without meaning is zero.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace hubtally {
+
+inline void PutInt32LE(uint8_t* dst, int32_t value) {
+  uint32_t v = static_cast<uint32_t>(value);
+  dst[0] = static_cast<uint8_t>(v);
+  dst[1] = static_cast<uint8_t>(v >> 8);
+  dst[2] = static_cast<uint8_t>(v >> 16);
+  dst[3] = static_cast<uint8_t>(v >> 24);
+}
+
+inline int32_t GetInt32LE(const uint8_t* src) {
+  return static_cast<int32_t>(uint32_t{src[0]} | uint32_t{src[1]} << 8 | uint32_t{src[2]} << 16 |
+                              uint32_t{src[3]} << 24);
+}
+
+// Writes `text` cut to `width` characters as a length byte and the characters.
+inline void PutText(uint8_t* dst, std::string_view text, size_t width) {
+  text = text.substr(0, width);
+  dst[0] = static_cast<uint8_t>(text.size());
+  for (size_t i = 0; i < text.size(); ++i) dst[1 + i] = static_cast<uint8_t>(text[i]);
+}
+
+// The text of a fixed-width field; a length byte past the width reads as the width.
+inline std::string_view GetText(const uint8_t* src, size_t width) {
+  size_t length = src[0] < width ? src[0] : width;
+  return std::string_view(reinterpret_cast<const char*>(src + 1), length);
+}
+
+// Two's-complement addition: counts wrap around, as the stored format does.
+inline int32_t WrapAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+}  // namespace hubtally
