@@ -1,0 +1,32 @@
+#include "collect/field.h"
+#include "collect/node_collectors.h"
+#include "collect/node_scheme.h"
+#include "control/fs.h"
+#include "control/halt.h"
+
+namespace hubtally {
+
+void NODESTATFIDOPOLL(Run& run, NodeStore& store) {
+  EnterDirectory(run.RUNPATH);
+  LineReader FIDOPOLL;
+  if (FIDOPOLL.Open(run.ORVANELOGS + "fidopoll.log") != 0) {
+    throw Halt{{"File fidopoll.log, could not be opened"}, " ERROR: Could not open FIDOPOLL.LOG! "};
+  }
+  run.LOGFILE.SectionStart(" Reading the FIDOPOLL.LOG file");
+  std::string FINDNAME1;
+  std::string_view S;
+  while (FIDOPOLL.Next(S)) {
+    if (Holds(S, " Polling BINKP node ")) {
+      SetCurrentAddress(FINDNAME1, NodeField(S, "node ", " "));
+      store.Record(FINDNAME1, " Adding Connection to ", NodeCount::kConnect);
+    }
+    if (Holds(S, "Receiving: ")) {
+      store.Record(FINDNAME1, " Connection to ", NodeCount::kInSize, TransferSize(S));
+    }
+    if (Holds(S, "Sending: ")) {
+      store.Record(FINDNAME1, " Connection to ", NodeCount::kOutSize, TransferSize(S));
+    }
+  }
+}
+
+}  // namespace hubtally
