@@ -53,7 +53,7 @@ void OpSpill::ReplayFileChunks(void (*each)(const uint8_t*, void*), void* contex
   if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) {
     ThrowIoError(errno, kSpillName);
   }
-  std::vector<uint8_t> chunk(kMemoryLimit);
+  std::vector<uint8_t> chunk(kMemoryLimit / kOpSize * kOpSize);  // whole operations only
   size_t n;
   while ((n = std::fread(chunk.data(), 1, chunk.size(), file_)) > 0) {
     for (size_t at = 0; at + kOpSize <= n; at += kOpSize) each(chunk.data() + at, context);
