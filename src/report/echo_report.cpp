@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "report/echo_sort.h"
 #include "report/exchange_sort.h"
 #include "report/page.h"
 
@@ -11,39 +12,6 @@ namespace {
 
 constexpr std::string_view kSeparator =
     "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-";
-
-// Sorting keys compared by the passes, made once per entry.
-struct SortKeys {
-  std::vector<int32_t> in, out, dupe;
-  std::vector<std::string> name, network;  // network upper-cased
-};
-
-void SortByDupes(std::vector<uint32_t>& order, const SortKeys& k) {
-  ExchangePass(order, [&](uint32_t a, uint32_t b) { return k.dupe[a] < k.dupe[b]; });
-  ExchangePass(order,
-               [&](uint32_t a, uint32_t b) { return k.dupe[a] == k.dupe[b] && k.in[a] < k.in[b]; });
-}
-
-void SortByIncoming(std::vector<uint32_t>& order, const SortKeys& k) {
-  ExchangePass(order, [&](uint32_t a, uint32_t b) { return k.in[a] < k.in[b]; });
-}
-
-void SortByName(std::vector<uint32_t>& order, const SortKeys& k) {
-  ExchangePass(order, [&](uint32_t a, uint32_t b) { return k.name[a] > k.name[b]; });
-}
-
-void SortByOutgoing(std::vector<uint32_t>& order, const SortKeys& k) {
-  ExchangePass(order, [&](uint32_t a, uint32_t b) { return k.out[a] < k.out[b]; });
-  ExchangePass(order,
-               [&](uint32_t a, uint32_t b) { return k.out[a] == k.out[b] && k.in[a] < k.in[b]; });
-}
-
-void SortByNetwork(std::vector<uint32_t>& order, const SortKeys& k) {
-  ExchangePass(order, [&](uint32_t a, uint32_t b) { return k.network[a] > k.network[b]; });
-  ExchangePass(order, [&](uint32_t a, uint32_t b) {
-    return k.network[a] == k.network[b] && k.in[a] < k.in[b];
-  });
-}
 
 bool Listed(const Run& run, const ECHORECORD& e) {
   auto in = [](const std::vector<std::string>& list, const std::string& s) {
@@ -68,14 +36,7 @@ std::vector<ECHORECORD> REPORTSORT(Run& run) {
     run.ESORTMESS = true;
   }
   std::vector<ECHORECORD> table = MirroredRecords<EchoCodec>::Load(kEchoFile, 1, run.LASTREC);
-  SortKeys keys;
-  for (const ECHORECORD& e : table) {
-    keys.in.push_back(e.E_ICOUNT);
-    keys.out.push_back(e.E_OCOUNT);
-    keys.dupe.push_back(e.E_DUPE);
-    keys.name.push_back(e.E_NAME);
-    keys.network.push_back(UPCASESTR(e.E_DOMAIN));
-  }
+  EchoSortKeys keys = MakeEchoSortKeys(table);
   std::vector<uint32_t> order = TableOrder(table.size());
   if (run.ESORTDUPE) SortByDupes(order, keys);
   if (run.ESORTMESS) SortByIncoming(order, keys);

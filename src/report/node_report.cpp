@@ -75,7 +75,8 @@ void NODESORT(std::vector<NODERECORD>& NODEDATA) {
     keys.push_back(AddressKey(n.N_NODE));
   }
   std::vector<uint32_t> order = TableOrder(NODEDATA.size());
-  ExchangePass(order, [&](uint32_t a, uint32_t b) { return keys[a] > keys[b]; });
+  // Zone, net and node compared in turn make a strict weak order.
+  RankedExchangePass(order, [&](uint32_t a, uint32_t b) { return keys[a] > keys[b]; });
   std::vector<NODERECORD> sorted;
   sorted.reserve(NODEDATA.size());
   for (uint32_t k : order) sorted.push_back(std::move(NODEDATA[k]));
