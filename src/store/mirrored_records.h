@@ -1,15 +1,18 @@
 // A tally file with its in-memory mirror: every record of the file is also
 // held decoded in memory, so a search never reads the file; every change is
-// written through to the file at once. Each store adds its record codec
-// (Codec::Record, Codec::kSize, Encode, Decode) and its own search index.
+// stored into the file's shared mapping at once (mapped_file.h). Each store
+// adds its record codec (Codec::Record, Codec::kSize, Encode, Decode) and its
+// own search index.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "control/halt.h"
+#include "store/mapped_file.h"
 #include "store/record_file.h"
 
 namespace hubtally {
@@ -19,7 +22,7 @@ class MirroredRecords {
  public:
   using Record = typename Codec::Record;
 
-  MirroredRecords() : file_(Codec::kSize) {}
+  MirroredRecords() = default;
 
   // Creates the file empty (record 0 a filler that is never written).
   // Returns 0 or the error number.
@@ -30,9 +33,8 @@ class MirroredRecords {
 
   // Writes `record` as record k, the end of the file or an existing record.
   void Put(int32_t k, const Record& record) {
-    std::array<uint8_t, Codec::kSize> bytes{};
-    Codec::Encode(record, bytes.data());
-    file_.Write(k, bytes);
+    file_.Grow((static_cast<size_t>(k) + 1) * Codec::kSize);
+    Store(k, record);
     if (static_cast<size_t>(k) >= records_.size()) records_.resize(k + 1);
     records_[k] = record;
   }
@@ -42,9 +44,7 @@ class MirroredRecords {
   const Record& Update(int32_t k, Change change) {
     Record& record = records_[k];
     change(record);
-    std::array<uint8_t, Codec::kSize> bytes{};
-    Codec::Encode(record, bytes.data());
-    file_.Write(k, bytes);
+    Store(k, record);
     return record;
   }
 
@@ -76,7 +76,15 @@ class MirroredRecords {
   }
 
  private:
-  RecordFile file_;
+  // Encoded into zeroed bytes, so every byte without meaning stays zero.
+  void Store(int32_t k, const Record& record) {
+    std::array<uint8_t, Codec::kSize> bytes{};
+    Codec::Encode(record, bytes.data());
+    std::memcpy(file_.Bytes(static_cast<size_t>(k) * Codec::kSize, Codec::kSize).data(),
+                bytes.data(), Codec::kSize);
+  }
+
+  MappedFile file_;
   std::vector<Record> records_;
 };
 

@@ -1,0 +1,67 @@
+#include "store/mapped_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "store/echo_store.h"
+#include "support/run_fixture.h"
+
+namespace hubtally {
+namespace {
+
+TEST(MappedFileTest, TheFileHoldsEveryStoreAtOnceAndGrowsByWhatIsAsked) {
+  RunFixture f;
+  MappedFile file;
+  ASSERT_EQ(file.Create("t.dat"), 0);
+  EXPECT_EQ(f.dir.Read("t.dat"), "");
+  file.Grow(8);
+  std::memcpy(file.Bytes(4, 4).data(), "abcd", 4);
+  // Read through another descriptor while the mapping is still open.
+  EXPECT_EQ(f.dir.Read("t.dat"), std::string("\0\0\0\0abcd", 8));
+  file.Grow(6);  // never shorter
+  EXPECT_EQ(f.dir.Read("t.dat").size(), 8u);
+}
+
+TEST(MappedFileTest, GrowingPastTheMappingKeepsWhatWasStored) {
+  RunFixture f;
+  MappedFile file;
+  ASSERT_EQ(file.Create("t.dat"), 0);
+  const size_t sizes[] = {1, 4096, (size_t{1} << 20) - 1, size_t{1} << 20, (size_t{3} << 20) + 5};
+  size_t at = 0;
+  for (size_t size : sizes) {
+    file.Grow(size);
+    for (; at < size; at += 4093) file.Bytes(at, 1)[0] = static_cast<uint8_t>(at % 251 + 1);
+    std::string bytes = f.dir.Read("t.dat");
+    ASSERT_EQ(bytes.size(), size);
+    for (size_t k = 0; k < size; k += 4093) {
+      ASSERT_EQ(static_cast<uint8_t>(bytes[k]), k % 251 + 1) << "byte " << k << " of " << size;
+    }
+  }
+}
+
+TEST(MappedFileTest, ATallyFileHoldsItsCountsWhileTheStoreIsOpen) {
+  // A store's file is never behind its counts: after each count the bytes on
+  // disk are the record as counted, with zero bytes beyond each text.
+  RunFixture f;
+  EchoStore store(f.run);
+  store.Create();
+  store.Append({"GENERAL", "fidonet", 1, 0, 0});
+  f.run.TEMPDOMAIN = "fsx";
+  f.run.search.CURREC = store.FINDRECORD("general");
+  store.EDITRECORD();
+  std::string bytes = f.dir.Read(kEchoFile);
+  ASSERT_EQ(bytes.size(), 3 * 72u);
+  EXPECT_EQ(bytes.substr(0, 144), std::string(144, '\0'));
+  std::string expected(72, '\0');
+  expected.replace(0, 8, "\x07GENERAL");
+  expected.replace(51, 4,
+                   "\x03"
+                   "fsx");
+  expected[60] = 2;
+  EXPECT_EQ(bytes.substr(144), expected);
+}
+
+}  // namespace
+}  // namespace hubtally
