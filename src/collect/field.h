@@ -2,12 +2,35 @@
 // occurrence of a marker, up to the next byte of an end set".
 #pragma once
 
+#include <cstring>
 #include <string_view>
 
 namespace hubtally {
 
+// The first occurrence of `marker` in `text`, or npos: text.find(marker).
+// Most markers begin with a space, and a search led by their first byte
+// stops at every space of a line; this one looks for the first byte that is
+// not a space and checks the whole marker around each one it meets.
+inline size_t Find(std::string_view text, std::string_view marker) {
+  size_t anchor = 0;
+  while (anchor < marker.size() && marker[anchor] == ' ') ++anchor;
+  if (anchor == marker.size() || text.size() < marker.size()) return text.find(marker);
+  const char* from = text.data() + anchor;
+  const char* last = text.data() + (text.size() - marker.size()) + anchor;  // last place it can be
+  while (from <= last) {
+    const void* hit = std::memchr(from, marker[anchor], static_cast<size_t>(last - from) + 1);
+    if (!hit) return std::string_view::npos;
+    const char* start = static_cast<const char*>(hit) - anchor;
+    if (std::memcmp(start, marker.data(), marker.size()) == 0) {
+      return static_cast<size_t>(start - text.data());
+    }
+    from = static_cast<const char*>(hit) + 1;
+  }
+  return std::string_view::npos;
+}
+
 inline bool Holds(std::string_view line, std::string_view marker) {
-  return line.find(marker) != std::string_view::npos;
+  return Find(line, marker) != std::string_view::npos;
 }
 
 inline bool BeginsWith(std::string_view line, std::string_view prefix) {
@@ -17,7 +40,12 @@ inline bool BeginsWith(std::string_view line, std::string_view prefix) {
 // From the start of `text` up to, not including, the first byte of `ends`
 // (the whole text when none occurs).
 inline std::string_view UpTo(std::string_view text, std::string_view ends) {
-  return text.substr(0, text.find_first_of(ends));
+  // find_first_of would search `ends` once per byte of the text.
+  if (ends.size() == 1) return text.substr(0, text.find(ends[0]));
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (ends.find(text[at]) != std::string_view::npos) return text.substr(0, at);
+  }
+  return text;
 }
 
 // The field after the first `marker` in `line`, up to the next byte of
@@ -25,7 +53,7 @@ inline std::string_view UpTo(std::string_view text, std::string_view ends) {
 // field is empty.
 inline std::string_view FieldAfter(std::string_view line, std::string_view marker,
                                    std::string_view ends, bool* found = nullptr) {
-  size_t at = line.find(marker);
+  size_t at = Find(line, marker);
   if (found) *found = at != std::string_view::npos;
   if (at == std::string_view::npos) return {};
   return UpTo(line.substr(at + marker.size()), ends);
@@ -36,7 +64,7 @@ inline std::string_view FieldAfter(std::string_view line, std::string_view marke
 // length (the first character for a one-character marker).
 inline std::string_view NodeField(std::string_view line, std::string_view marker,
                                   std::string_view ends) {
-  size_t at = line.find(marker);
+  size_t at = Find(line, marker);
   size_t start = at != std::string_view::npos ? at + marker.size() : marker.size() - 1;
   if (start > line.size()) return {};
   return UpTo(line.substr(start), ends);

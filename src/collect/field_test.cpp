@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace hubtally {
 namespace {
 
@@ -32,6 +35,32 @@ TEST(FieldTest, NodeFieldFallsBackToThePositionOfTheMarkersLength) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(NodeField(c.line, c.marker, c.ends), c.field) << c.line;
+  }
+}
+
+TEST(FieldTest, FindAgreesWithTheStandardSearch) {
+  // Markers with and without leading spaces, all spaces, empty; texts with
+  // near misses, overlaps, the marker at either end, and texts too short.
+  const std::string_view markers[] = {
+      " BINKP ", "Authenticating ", " to ", "to ", " ", "  ", "", "@", "aa", " a a", "Import "};
+  std::vector<std::string> texts = {"", " ", "  BINKP 1", "x BINKP 1 y BINKP 2", " to", "to  to "};
+  uint32_t seed = 3;
+  for (int t = 0; t < 4000; ++t) {
+    std::string text;
+    int n = static_cast<int>(seed % 40);
+    for (int k = 0; k < n; ++k) {
+      seed = seed * 1664525u + 1013904223u;
+      static const char kBytes[] = " atoIBNKP@\0mr";
+      text.push_back(kBytes[(seed >> 10) % (sizeof kBytes - 1)]);
+    }
+    seed = seed * 1664525u + 1013904223u;
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    for (std::string_view marker : markers) {
+      ASSERT_EQ(Find(text, marker), std::string_view(text).find(marker))
+          << "[" << text << "] [" << marker << "]";
+    }
   }
 }
 
