@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -24,7 +25,7 @@ int LineReader::Open(const std::string& path) {
   path_ = path;
   if (buf_.size() < kBlock) buf_.resize(kBlock);
   begin_ = end_ = scan_ = 0;
-  next_lf_ = kUnknown;
+  next_lf_ = next_cr_ = kUnknown;
   eof_ = skip_lf_ = false;
   return 0;
 }
@@ -38,7 +39,7 @@ void LineReader::Rewind() {
   if (fd_ < 0) return;
   if (::lseek(fd_, 0, SEEK_SET) < 0) ThrowIoError(errno, path_);
   begin_ = end_ = scan_ = 0;
-  next_lf_ = kUnknown;
+  next_lf_ = next_cr_ = kUnknown;
   eof_ = skip_lf_ = false;
 }
 
@@ -52,7 +53,7 @@ bool LineReader::Fill() {
     begin_ = 0;
   }
   if (buf_.size() - end_ < kBlock / 2) buf_.resize(buf_.size() * 2);
-  next_lf_ = kUnknown;
+  next_lf_ = next_cr_ = kUnknown;
   for (;;) {
     ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
     if (n < 0) {
@@ -69,15 +70,19 @@ bool LineReader::Fill() {
 }
 
 const char* LineReader::FindLineEnd(const char* from) {
-  // The next LF is remembered, so that a file of CR-ended lines does not
-  // search the whole block for a LF at every line.
+  // The next LF and the next CR are remembered (as the buffer's end when
+  // there is none), so each is searched for once per stretch of the buffer:
+  // a file of LF-ended lines, with no CR, costs one search for CR per block.
   const char* base = buf_.data();
   if (next_lf_ == kUnknown || base + next_lf_ < from) {
     const void* lf = std::memchr(from, '\n', base + end_ - from);
     next_lf_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) : end_;
   }
-  const void* cr = std::memchr(from, '\r', base + next_lf_ - from);
-  return cr ? static_cast<const char*>(cr) : base + next_lf_;
+  if (next_cr_ == kUnknown || base + next_cr_ < from) {
+    const void* cr = std::memchr(from, '\r', base + end_ - from);
+    next_cr_ = cr ? static_cast<size_t>(static_cast<const char*>(cr) - base) : end_;
+  }
+  return base + std::min(next_lf_, next_cr_);
 }
 
 bool LineReader::Next(std::string_view& line) {

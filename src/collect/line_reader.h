@@ -47,6 +47,7 @@ class LineReader {
   size_t end_ = 0;             // one past the last buffered byte
   size_t scan_ = 0;            // bytes before this hold no line end (from begin_)
   size_t next_lf_ = kUnknown;  // index of the next LF at or after the scan, or end_
+  size_t next_cr_ = kUnknown;  // the same for CR
   bool eof_ = false;
   bool skip_lf_ = false;  // the last line ended at a CR: a LF right after it belongs to it
 };
