@@ -1,4 +1,5 @@
 #include <array>
+#include <bit>
 #include <string>
 
 #include "collect/field.h"
@@ -25,8 +26,10 @@ struct LineMarks {
 // number, itself followed by a non-digit or the line's end.
 uint32_t InstanceKeys(std::string_view line) {
   uint32_t keys = 0;
-  for (size_t at = line.find(kKey); at != std::string_view::npos; at = line.find(kKey, at + 1)) {
+  for (size_t at = Find(line, kKey); at != std::string_view::npos;) {
     std::string_view rest = line.substr(at + kKey.size());
+    size_t next = Find(line.substr(at + 1), kKey);
+    at = next == std::string_view::npos ? next : at + 1 + next;
     size_t digits = 0;
     while (digits < rest.size() && digits < 3 && rest[digits] >= '0' && rest[digits] <= '9') {
       ++digits;
@@ -55,33 +58,45 @@ std::string_view SessionAddress(std::string_view S) {
   return NodeField(S, "Authenticating ", Holds(S, "@") ? "@" : " ");
 }
 
-// One instance's reading of the log: whether it is inside a group of its
-// own, and the group's current address.
-struct InstancePass {
-  int32_t MISNODE = 0;
-  bool in_group = false;
-  std::string FINDNAME1;
+// The fifteen instance passes over one line at once. A pass is inside a
+// group or not (bit n of `in_group`) and has its group's current address.
+struct Passes {
+  uint32_t in_group = 0;
+  std::array<std::string, kInstances + 1> FINDNAME1;
 };
 
-// The key rule and the line kinds for one pass over one line; `count` takes
-// each counting operation (connection, incoming size, outgoing size).
+// Calls f(n) for each pass n whose bit is set, in pass order.
+template <class F>
+void ForEachPass(uint32_t passes, F f) {
+  for (; passes != 0; passes &= passes - 1) f(std::countr_zero(passes));
+}
+
+// The key rule and the line kinds for every pass over one line; `count`
+// takes each pass's counting operations (connection, incoming size, outgoing
+// size) in the order that pass makes them.
 template <class Count>
-void PassLine(InstancePass& p, std::string_view S, const LineMarks& m, int32_t received,
-              int32_t sent, Count&& count) {
-  if (!p.in_group || m.authenticating) {
-    if (!(m.keys >> p.MISNODE & 1)) {
-      p.in_group = false;
-      return;
-    }
-    if (m.authenticating) {
-      SetCurrentAddress(p.FINDNAME1, SessionAddress(S));
-      count(NodeCount::kConnect, p.FINDNAME1, 0);
-    }
-    p.in_group = true;
+void PassLine(Passes& p, std::string_view S, const LineMarks& m, Count&& count) {
+  if (m.authenticating) {
+    // Every pass looks at the key: a pass whose key the line holds starts a
+    // group with the session's address, every other pass is outside.
+    p.in_group = m.keys;
+    std::string_view address = m.keys ? SessionAddress(S) : std::string_view();
+    ForEachPass(m.keys, [&](int n) {
+      SetCurrentAddress(p.FINDNAME1[n], address);
+      count(n, NodeCount::kConnect, p.FINDNAME1[n], 0);
+    });
+  } else {
+    p.in_group |= m.keys;  // a pass outside a group enters it at its key
   }
-  if (m.unsecured) p.FINDNAME1.clear();
-  if (m.receiving) count(NodeCount::kInSize, p.FINDNAME1, received);
-  if (m.sending) count(NodeCount::kOutSize, p.FINDNAME1, sent);
+  if (m.unsecured) ForEachPass(p.in_group, [&](int n) { p.FINDNAME1[n].clear(); });
+  if (m.receiving) {
+    int32_t received = TransferSize(S);
+    ForEachPass(p.in_group, [&](int n) { count(n, NodeCount::kInSize, p.FINDNAME1[n], received); });
+  }
+  if (m.sending) {
+    int32_t sent = TransferSize(S);
+    ForEachPass(p.in_group, [&](int n) { count(n, NodeCount::kOutSize, p.FINDNAME1[n], sent); });
+  }
 }
 
 std::string_view NewRecordText(NodeCount op) {
@@ -111,23 +126,20 @@ void NODESTATMIS(Run& run, NodeStore& store, LineReader& MISLOG) {
 
   // Pass 1 counts straight into the tally file while the log is read; the
   // counts of passes 2 to 15 wait in their spills and follow in pass order.
-  std::array<InstancePass, kInstances + 1> passes;
+  Passes passes;
   std::array<OpSpill, kInstances + 1> later;
-  for (int32_t n = 1; n <= kInstances; ++n) passes[n].MISNODE = n;
+  auto count = [&](int n, NodeCount op, std::string_view address, int32_t amount) {
+    if (n == 1) {
+      record(op, address, amount);
+    } else {
+      later[n].Add(op, address, amount);
+    }
+  };
   StartPass(run, 1);
   std::string_view S;
   while (MISLOG.Next(S)) {
     LineMarks m = MarksOf(S);
-    if (!m.Matters()) continue;  // changes no pass's state and counts nothing
-    int32_t received = m.receiving ? TransferSize(S) : 0;
-    int32_t sent = m.sending ? TransferSize(S) : 0;
-    PassLine(passes[1], S, m, received, sent, record);
-    for (int32_t n = 2; n <= kInstances; ++n) {
-      PassLine(passes[n], S, m, received, sent,
-               [&](NodeCount op, std::string_view address, int32_t amount) {
-                 later[n].Add(op, address, amount);
-               });
-    }
+    if (m.Matters()) PassLine(passes, S, m, count);  // else no pass changes or counts
   }
   MISLOG.Close();
   for (int32_t n = 2; n <= kInstances; ++n) {
