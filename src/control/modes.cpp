@@ -1,5 +1,6 @@
 #include "control/modes.h"
 
+#include "backup/backup.h"
 #include "collect/echo_collector.h"
 #include "report/echo_report.h"
 
@@ -13,6 +14,9 @@ void EchoMode(Run& run) {
 void NodeMode(Run&) {}
 void MailerMode(Run&) {}
 void OtherNetMode(Run&) {}
-void BackupMode(Run&) {}
+void BackupMode(Run& run) {
+  BackupDirectories dirs = CREATEDIRECTORY(run);
+  MOVELOGS(run, dirs);
+}
 
 }  // namespace hubtally
