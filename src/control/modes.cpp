@@ -1,7 +1,6 @@
 #include "control/modes.h"
 
-#include <iostream>
-
+#include "backup/backup.h"
 #include "collect/echo_collector.h"
 #include "collect/node_collectors.h"
 #include "control/fs.h"
@@ -43,6 +42,9 @@ void NodeMode(Run& run) {
 }
 void MailerMode(Run&) {}
 void OtherNetMode(Run&) {}
-void BackupMode(Run&) {}
+void BackupMode(Run& run) {
+  BackupDirectories dirs = CREATEDIRECTORY(run);
+  MOVELOGS(run, dirs);
+}
 
 }  // namespace hubtally
