@@ -62,6 +62,12 @@ int LOGMAINTHELP(Run& run) {
 int WRAPUP(Run& run) {
   ChangeToRunPath(run);
   run.LOGFILE.Line(" Completed All Processes");
+  if (int error = run.LOGFILE.Close(); error != 0) {
+    // The activity log lost lines (a full disk): the run is not complete.
+    std::cerr << "File handling error occurred. Details: " << ErrorText(error) << '\n'
+              << kLogName << std::endl;
+    return PROGRAMHALT(run);
+  }
   CloseAndMoveLog(run, run.LOGSPATH + kLogName);
   std::cout << kPROG << ' ' << run.VER << ' ' << run.SYSOS << " completed all tasks" << std::endl;
   return 0;
