@@ -80,8 +80,9 @@ TEST(AddressLineTest, HundredsOfAddressesOnOneLine) {
   std::string line = "+ 2019.10.21 12:45:32 BINKP 10 Remote ADR";
   std::vector<Parsed> expected;
   for (int i = 0; i < 700; ++i) {
-    line += " " + std::to_string(i % 7 + 1) + ":" + std::to_string(i) + "/" +
-            std::to_string(i * 3) + (i % 2 ? ".1" : "") + "@net" + std::to_string(i % 11);
+    line.append(" ").append(std::to_string(i % 7 + 1)).append(":").append(std::to_string(i));
+    line.append("/").append(std::to_string(i * 3)).append(i % 2 ? ".1" : "");
+    line.append("@net").append(std::to_string(i % 11));
     expected.push_back({i % 7 + 1, i, i * 3, "net" + std::to_string(i % 11)});
   }
   EXPECT_EQ(Parse(line), expected);
