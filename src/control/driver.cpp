@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <iostream>
 
 #include "control/args.h"
@@ -144,6 +145,11 @@ int RunProgram(const std::vector<std::string>& argv) {
   } catch (const Halt& halt) {
     for (const std::string& line : halt.console) std::cerr << line << std::endl;
     if (!halt.log_text.empty()) run.LOGFILE.SectionStart(halt.log_text);
+    return PROGRAMHALT(run);
+  } catch (const std::exception& error) {
+    // Nothing of the program's own should get here (memory exhausted, say):
+    // still an orderly stop rather than an abort.
+    std::cerr << "Unexpected error: " << error.what() << std::endl;
     return PROGRAMHALT(run);
   }
   return WRAPUP(run);
