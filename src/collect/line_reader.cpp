@@ -26,6 +26,7 @@ int LineReader::Open(const std::string& path) {
   if (buf_.size() < kBlock) buf_.resize(kBlock);
   begin_ = end_ = scan_ = 0;
   next_lf_ = next_cr_ = kUnknown;
+  ++stretch_;
   eof_ = skip_lf_ = false;
   return 0;
 }
@@ -40,6 +41,7 @@ void LineReader::Rewind() {
   if (::lseek(fd_, 0, SEEK_SET) < 0) ThrowIoError(errno, path_);
   begin_ = end_ = scan_ = 0;
   next_lf_ = next_cr_ = kUnknown;
+  ++stretch_;
   eof_ = skip_lf_ = false;
 }
 
@@ -54,6 +56,7 @@ bool LineReader::Fill() {
   }
   if (buf_.size() - end_ < kBlock / 2) buf_.resize(buf_.size() * 2);
   next_lf_ = next_cr_ = kUnknown;
+  ++stretch_;
   for (;;) {
     ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
     if (n < 0) {
@@ -85,7 +88,7 @@ const char* LineReader::FindLineEnd(const char* from) {
   return base + std::min(next_lf_, next_cr_);
 }
 
-bool LineReader::Next(std::string_view& line) {
+bool LineReader::NextSlow(std::string_view& line) {
   for (;;) {
     if (skip_lf_) {
       if (begin_ == end_ && !Fill()) return false;

@@ -6,6 +6,8 @@
 // until the next call of Next(). Lines of any length are served whole.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,13 +29,33 @@ class LineReader {
 
   // The next line, or false at the end of the file. A read error stops the
   // run through the unexpected-error stop.
-  bool Next(std::string_view& line);
+  bool Next(std::string_view& line) {
+    // Most lines: no CR LF pair to finish, and a LF before the next CR (or
+    // before the buffer's end when it holds no CR).
+    if (!skip_lf_ && scan_ == 0 && next_cr_ != kUnknown && next_cr_ >= begin_) {
+      const char* from = buf_.data() + begin_;
+      const void* lf = std::memchr(from, '\n', next_cr_ - begin_);
+      if (lf) {
+        line = std::string_view(from, static_cast<size_t>(static_cast<const char*>(lf) - from));
+        begin_ += line.size() + 1;
+        return true;
+      }
+    }
+    return NextSlow(line);
+  }
 
   // Starts over at the first line.
   void Rewind();
+
+  // Every byte buffered, the lines served so far in this stretch and those
+  // still ahead; the line Next() served lies within it. Valid until the next
+  // Next(). `stretch()` changes whenever the buffer does.
+  std::string_view Buffered() const { return {buf_.data(), end_}; }
+  uint64_t stretch() const { return stretch_; }
   void Close();
 
  private:
+  bool NextSlow(std::string_view& line);
   bool Fill();  // reads more bytes behind what is buffered; false at the end
   const char* FindLineEnd(const char* from);  // first CR or LF from `from`, or the buffer end
 
@@ -48,6 +70,7 @@ class LineReader {
   size_t scan_ = 0;            // bytes before this hold no line end (from begin_)
   size_t next_lf_ = kUnknown;  // index of the next LF at or after the scan, or end_
   size_t next_cr_ = kUnknown;  // the same for CR
+  uint64_t stretch_ = 0;
   bool eof_ = false;
   bool skip_lf_ = false;  // the last line ended at a CR: a LF right after it belongs to it
 };
