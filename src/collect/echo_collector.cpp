@@ -3,6 +3,7 @@
 #include "collect/field.h"
 #include "collect/host_log.h"
 #include "collect/line_reader.h"
+#include "collect/marker_scan.h"
 #include "control/fs.h"
 #include "control/netaddr.h"
 #include "store/codec.h"
@@ -35,20 +36,29 @@ void CountInto(Run& run, EchoStore& store, std::string_view name_text, Update up
   if (!new_text.empty()) run.LOGFILE.Line(new_text, fresh.E_NAME);
 }
 
-}  // namespace
+// The tests of the four rules, searched ahead in the log.
+struct EchoMarkers {
+  MarkerScan pkt{".pkt"}, PKT{".PKT"};
+  MarkerScan import{" Import #"}, to{" to "};
+  MarkerScan export_{" Export "};
+  MarkerScan duplicate{" Duplicate message found in "};
+};
 
-void CountEchoLine(Run& run, EchoStore& store, std::string_view line) {
+// The four line rules applied to one line (packet, import, export, duplicate).
+void CountEchoLine(Run& run, EchoStore& store, EchoMarkers& m, const LineReader& log,
+                   std::string_view line) {
   bool found = false;
-  if (BeginsWith(line, "+") && (Holds(line, ".pkt") || Holds(line, ".PKT"))) {
+  if (BeginsWith(line, "+") && (m.pkt.In(log, line) || m.PKT.In(log, line))) {
     std::string_view address = FieldAfter(line, "to ", ")", &found);
     if (found) FINDDOMAIN(run, address);
   }
-  if (Holds(line, " Import #") && Holds(line, " to ")) {
+  bool to = m.to.In(log, line);
+  if (to && m.import.In(log, line)) {
     run.TOTALIN = WrapAdd(run.TOTALIN, 1);
     CountInto(run, store, FieldAfter(line, "to ", " "), &EchoStore::EDITRECORD, 1, 0, 0,
               " Incoming Echomail in ");
   }
-  if (Holds(line, " Export ") && Holds(line, " to ")) {
+  if (to && m.export_.In(log, line)) {
     std::string_view name = FieldAfter(line, "Export ", " ");
     if (name != "to") {
       std::string_view domain = FieldAfter(line, "@", " ", &found);
@@ -57,12 +67,14 @@ void CountEchoLine(Run& run, EchoStore& store, std::string_view line) {
       CountInto(run, store, name, &EchoStore::EDITRECORDOUT, 0, 1, 0, " Outgoing Echomail in ");
     }
   }
-  if (Holds(line, " Duplicate message found in ")) {
+  if (m.duplicate.In(log, line)) {
     CountInto(run, store, FieldAfter(line, "Duplicate message found in ", " "),
               &EchoStore::EDITRECORDDUPE, 0, 0, 1, "");
     run.TOTALDUPE = WrapAdd(run.TOTALDUPE, 1);
   }
 }
+
+}  // namespace
 
 void ECHOSTAT(Run& run) {
   EnterDirectory(run.RUNPATH);
@@ -76,13 +88,14 @@ void ECHOSTAT(Run& run) {
   // two. Nothing counted depends on it, so it is taken during the counting
   // pass and the log is read once.
   bool dated = false;
+  EchoMarkers markers;
   std::string_view line;
   while (log.Next(line)) {
     if (!dated && BeginsWith(line, "+")) {
       run.ECHODATE.assign(line.substr(std::min<size_t>(2, line.size()), 6));
       dated = !run.ECHODATE.empty();
     }
-    CountEchoLine(run, store, line);
+    CountEchoLine(run, store, markers, log, line);
   }
   run.LASTREC = store.LastRecord();
   store.Close();

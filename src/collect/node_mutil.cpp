@@ -2,6 +2,7 @@
 
 #include "collect/field.h"
 #include "collect/host_log.h"
+#include "collect/marker_scan.h"
 #include "collect/node_collectors.h"
 #include "collect/node_scheme.h"
 #include "control/fs.h"
@@ -33,6 +34,8 @@ void NODESTAT(Run& run, NodeStore& store) {
   // depends on it, so it is taken during the counting pass.
   bool dated = false;
   std::string FINDNAME1;
+  MarkerScan importing("Importing "), pkt(".pkt "), PKT(".PKT ");
+  MarkerScan import("Import "), import_from("Import from"), export_("Export ");
   std::string_view S;
   while (MUTILLOG.Next(S)) {
     if (!dated && BeginsWith(S, "+")) {
@@ -42,13 +45,14 @@ void NODESTAT(Run& run, NodeStore& store) {
         dated = true;
       }
     }
-    if (Holds(S, "Importing ") && (Holds(S, ".pkt ") || Holds(S, ".PKT "))) {
+    const LineReader& log = MUTILLOG;
+    if (importing.In(log, S) && (pkt.In(log, S) || PKT.In(log, S))) {
       SetCurrentAddress(FINDNAME1, NodeField(S, " (", " "));
     }
-    if (Holds(S, "Import ") && !Holds(S, "Import from")) {
+    if (import.In(log, S) && !import_from.In(log, S)) {
       store.Record(FINDNAME1, " Incoming Echomail from ", NodeCount::kIn);
     }
-    if (Holds(S, "Export ")) {
+    if (export_.In(log, S)) {
       store.Record(ExportAddress(S), " Outgoing Echomail to ", NodeCount::kOut);
     }
   }

@@ -1,5 +1,6 @@
 #include "collect/field.h"
 #include "collect/host_log.h"
+#include "collect/marker_scan.h"
 #include "collect/node_collectors.h"
 #include "collect/node_scheme.h"
 #include "control/fs.h"
@@ -13,16 +14,17 @@ void NODESTATFIDOPOLL(Run& run, NodeStore& store) {
               " ERROR: Could not open FIDOPOLL.LOG! ");
   run.LOGFILE.SectionStart(" Reading the FIDOPOLL.LOG file");
   std::string FINDNAME1;
+  MarkerScan poll(" Polling BINKP node "), receiving("Receiving: "), sending("Sending: ");
   std::string_view S;
   while (FIDOPOLL.Next(S)) {
-    if (Holds(S, " Polling BINKP node ")) {
+    if (poll.In(FIDOPOLL, S)) {
       SetCurrentAddress(FINDNAME1, NodeField(S, "node ", " "));
       store.Record(FINDNAME1, " Adding Connection to ", NodeCount::kConnect);
     }
-    if (Holds(S, "Receiving: ")) {
+    if (receiving.In(FIDOPOLL, S)) {
       store.Record(FINDNAME1, " Connection to ", NodeCount::kInSize, TransferSize(S));
     }
-    if (Holds(S, "Sending: ")) {
+    if (sending.In(FIDOPOLL, S)) {
       store.Record(FINDNAME1, " Connection to ", NodeCount::kOutSize, TransferSize(S));
     }
   }

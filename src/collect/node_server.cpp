@@ -3,6 +3,7 @@
 #include <string>
 
 #include "collect/field.h"
+#include "collect/marker_scan.h"
 #include "collect/node_collectors.h"
 #include "collect/node_scheme.h"
 #include "collect/op_spill.h"
@@ -22,33 +23,40 @@ struct LineMarks {
   bool Matters() const { return keys || authenticating || unsecured || receiving || sending; }
 };
 
+// The markers of the server log, searched ahead in the log.
+struct ServerMarkers {
+  MarkerScan key{kKey};
+  MarkerScan authenticating{"Authenticating "};
+  MarkerScan unsecured{"Unsecured session"};
+  MarkerScan receiving{"Receiving: "};
+  MarkerScan sending{"Sending: "};
+};
+
 // The instance keys a line holds: " BINKP " followed by the instance's
-// number, itself followed by a non-digit or the line's end.
-uint32_t InstanceKeys(std::string_view line) {
+// number (no leading zero), itself followed by a non-digit or the line's end.
+uint32_t InstanceKeys(MarkerScan& key, const LineReader& log, std::string_view line) {
   uint32_t keys = 0;
-  for (size_t at = Find(line, kKey); at != std::string_view::npos;) {
+  for (size_t at = key.Find(log, line); at != std::string_view::npos;
+       at = key.Find(log, line, at + 1)) {
     std::string_view rest = line.substr(at + kKey.size());
-    size_t next = Find(line.substr(at + 1), kKey);
-    at = next == std::string_view::npos ? next : at + 1 + next;
+    int32_t n = 0;
     size_t digits = 0;
-    while (digits < rest.size() && digits < 3 && rest[digits] >= '0' && rest[digits] <= '9') {
-      ++digits;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9' && digits < 3) {
+      n = n * 10 + (rest[digits++] - '0');
     }
     bool ends = digits == rest.size() || rest[digits] < '0' || rest[digits] > '9';
-    if (digits == 0 || !ends || rest[0] == '0') continue;
-    int32_t n = ReadWholeNumber(rest.substr(0, digits));
-    if (n >= 1 && n <= kInstances) keys |= uint32_t{1} << n;
+    if (digits > 0 && ends && rest[0] != '0' && n <= kInstances) keys |= uint32_t{1} << n;
   }
   return keys;
 }
 
-LineMarks MarksOf(std::string_view S) {
+LineMarks MarksOf(ServerMarkers& markers, const LineReader& log, std::string_view S) {
   LineMarks m;
-  m.keys = InstanceKeys(S);
-  m.authenticating = Holds(S, "Authenticating ");
-  m.unsecured = Holds(S, "Unsecured session");
-  m.receiving = Holds(S, "Receiving: ");
-  m.sending = Holds(S, "Sending: ");
+  m.keys = InstanceKeys(markers.key, log, S);
+  m.authenticating = markers.authenticating.In(log, S);
+  m.unsecured = markers.unsecured.In(log, S);
+  m.receiving = markers.receiving.In(log, S);
+  m.sending = markers.sending.In(log, S);
   return m;
 }
 
@@ -136,9 +144,10 @@ void NODESTATMIS(Run& run, NodeStore& store, LineReader& MISLOG) {
     }
   };
   StartPass(run, 1);
+  ServerMarkers markers;
   std::string_view S;
   while (MISLOG.Next(S)) {
-    LineMarks m = MarksOf(S);
+    LineMarks m = MarksOf(markers, MISLOG, S);
     if (m.Matters()) PassLine(passes, S, m, count);  // else no pass changes or counts
   }
   MISLOG.Close();
