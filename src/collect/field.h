@@ -37,15 +37,34 @@ inline bool BeginsWith(std::string_view line, std::string_view prefix) {
   return line.substr(0, prefix.size()) == prefix;
 }
 
+// The first byte of `set` in `text` at or after `from`, or npos:
+// text.find_first_of(set, from), which libstdc++ answers by searching `set`
+// once per byte of the text; a one-byte set is one memchr here.
+inline size_t FindAny(std::string_view text, std::string_view set, size_t from = 0) {
+  if (set.size() == 1) return text.find(set[0], from);
+  for (size_t at = from; at < text.size(); ++at) {
+    for (char c : set) {
+      if (text[at] == c) return at;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// The first byte at or after `from` that is not in `set`, or npos:
+// text.find_first_not_of(set, from).
+inline size_t SkipAny(std::string_view text, std::string_view set, size_t from = 0) {
+  for (size_t at = from; at < text.size(); ++at) {
+    bool in_set = false;
+    for (char c : set) in_set |= text[at] == c;
+    if (!in_set) return at;
+  }
+  return std::string_view::npos;
+}
+
 // From the start of `text` up to, not including, the first byte of `ends`
 // (the whole text when none occurs).
 inline std::string_view UpTo(std::string_view text, std::string_view ends) {
-  // find_first_of would search `ends` once per byte of the text.
-  if (ends.size() == 1) return text.substr(0, text.find(ends[0]));
-  for (size_t at = 0; at < text.size(); ++at) {
-    if (ends.find(text[at]) != std::string_view::npos) return text.substr(0, at);
-  }
-  return text;
+  return text.substr(0, FindAny(text, ends));
 }
 
 // The field after the first `marker` in `line`, up to the next byte of

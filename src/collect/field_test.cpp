@@ -64,5 +64,19 @@ TEST(FieldTest, FindAgreesWithTheStandardSearch) {
   }
 }
 
+TEST(FieldTest, FindAnyAndSkipAnyAgreeWithTheStandardSearches) {
+  const std::string_view sets[] = {":", ".@", " ", "@", "", ":/"};
+  const std::string_view texts[] = {"", "1:2/3.4@fidonet  x", "::", "  a", "@.@", "abc"};
+  for (std::string_view text : texts) {
+    for (std::string_view set : sets) {
+      for (size_t from = 0; from <= text.size() + 1; ++from) {
+        EXPECT_EQ(FindAny(text, set, from), text.find_first_of(set, from)) << text << "|" << set;
+        EXPECT_EQ(SkipAny(text, set, from), text.find_first_not_of(set, from))
+            << text << "|" << set;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hubtally

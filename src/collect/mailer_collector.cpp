@@ -4,6 +4,7 @@
 
 #include "collect/field.h"
 #include "collect/line_reader.h"
+#include "collect/marker_scan.h"
 #include "store/mailer_store.h"
 
 namespace hubtally {
@@ -34,10 +35,11 @@ void CountMailerLine(Run& run, MailerStore& store, std::string_view line) {
 
 void MAILDATAMIS(Run& run, MailerStore& store, LineReader& MISLOG, bool scan_date) {
   MISLOG.Rewind();
+  MarkerScan mailer(kMailerMarker);  // most lines name no mailer: searched ahead
   std::string_view line;
   while (MISLOG.Next(line)) {
     if (scan_date) scan_date = TakeMailerDate(run, line);
-    CountMailerLine(run, store, line);
+    if (mailer.In(MISLOG, line)) CountMailerLine(run, store, line);
   }
 }
 

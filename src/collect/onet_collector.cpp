@@ -4,6 +4,7 @@
 
 #include "collect/field.h"
 #include "collect/line_reader.h"
+#include "collect/marker_scan.h"
 #include "control/number.h"
 #include "store/onet_store.h"
 
@@ -33,7 +34,7 @@ void RecordAddress(Run& run, OnetStore& store, const AnnouncedAddress& a) {
 size_t AddressLine::Seeker::Find(size_t from) {
   from = std::min(from, text_.size());
   if (!known_ || from < from_ || from > found_) {
-    found_ = std::min(text_.find_first_of(set_, from), text_.size());
+    found_ = std::min(FindAny(text_, set_, from), text_.size());
     from_ = from;
     known_ = true;
   }
@@ -43,7 +44,7 @@ size_t AddressLine::Seeker::Find(size_t from) {
 size_t AddressLine::Seeker::PastRun(size_t at) {
   if (at != run_at_) {
     run_at_ = at;
-    run_end_ = std::min(text_.find_first_not_of(set_, at), text_.size());
+    run_end_ = std::min(SkipAny(text_, set_, at), text_.size());
   }
   return run_end_;
 }
@@ -99,10 +100,11 @@ bool TakeOnetDate(Run& run, std::string_view line) {
 void OTHERNETMIS(Run& run, OnetStore& store, LineReader& MISLOG) {
   MISLOG.Rewind();
   bool dating = true;
+  MarkerScan address_line(kAddressLine);  // most lines are none: searched ahead
   std::string_view line;
   while (MISLOG.Next(line)) {
     if (dating) dating = TakeOnetDate(run, line);
-    if (!Holds(line, kAddressLine)) continue;
+    if (!address_line.In(MISLOG, line)) continue;
     AddressLine addresses(line);
     AnnouncedAddress a;
     while (addresses.Next(a)) RecordAddress(run, store, a);
