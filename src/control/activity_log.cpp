@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -26,28 +27,11 @@ int ActivityLog::Open(const std::string& path) {
   return fd_ < 0 ? errno : 0;
 }
 
-void ActivityLog::INSERTLOGDATE() {
-  // Many lines share a second: the stamp is formatted once per second.
-  std::time_t now = std::time(nullptr);
-  if (now != stamp_time_) {
-    stamp_time_ = now;
-    stamp_ = FormatTimeStamp(now);
-  }
-  buffer_.append(stamp_);
-}
+void ActivityLog::INSERTLOGDATE() { Put(Stamp()); }
 
 void ActivityLog::LOGBREAK() {
-  buffer_.append(kSeparatorText);
-  buffer_.push_back('\n');
-  MaybeFlush();
-}
-
-void ActivityLog::Line(std::string_view text, std::string_view name) {
-  INSERTLOGDATE();
-  buffer_.append(text);
-  buffer_.append(name);
-  buffer_.push_back('\n');
-  MaybeFlush();
+  Put(kSeparatorText);
+  Put("\n");
 }
 
 void ActivityLog::SectionStart(std::string_view text) {
@@ -56,10 +40,15 @@ void ActivityLog::SectionStart(std::string_view text) {
   Line(text);
 }
 
+void ActivityLog::MakeRoom(size_t n) {
+  Flush();
+  if (buffer_.size() < std::max(n, kBufferSize)) buffer_.resize(std::max(n, kBufferSize));
+}
+
 void ActivityLog::Flush() {
   size_t done = 0;
-  while (fd_ >= 0 && done < buffer_.size() && write_error_ == 0) {
-    ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (fd_ >= 0 && done < used_ && write_error_ == 0) {
+    ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       write_error_ = errno;
@@ -67,7 +56,7 @@ void ActivityLog::Flush() {
       done += static_cast<size_t>(n);
     }
   }
-  buffer_.clear();
+  used_ = 0;
 }
 
 int ActivityLog::Close() {

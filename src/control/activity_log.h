@@ -1,12 +1,15 @@
 // The program's own activity log, "hubtally.log": one line per event, each
 // behind a 20-character local time stamp ("2018 Mar 07 09:05:03"). Lines are
-// gathered in a buffer and written in large blocks; Close() writes the rest.
+// gathered in a buffer and written in blocks of a megabyte; Close() writes
+// the rest.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hubtally {
 
@@ -30,13 +33,19 @@ class ActivityLog {
 
   void INSERTLOGDATE();  // the time stamp, no line break
   void LOGBREAK();       // the separator text and a line break
-  void Write(std::string_view text) {
-    buffer_.append(text);
-    MaybeFlush();
-  }
+  void Write(std::string_view text) { Put(text); }
 
   // One event line: time stamp, text, `name` directly after it, line break.
-  void Line(std::string_view text, std::string_view name = {});
+  // A busy hub's run writes millions of them, so they are put straight
+  // into the buffer.
+  void Line(std::string_view text, std::string_view name = {}) {
+    const std::string& stamp = Stamp();
+    char* out = Room(stamp.size() + text.size() + name.size() + 1);
+    out = Copy(out, stamp);
+    out = Copy(out, text);
+    out = Copy(out, name);
+    *out = '\n';
+  }
   // A section start: the time-stamped separator, then the time-stamped text.
   void SectionStart(std::string_view text);
 
@@ -45,15 +54,36 @@ class ActivityLog {
   int Close();
 
  private:
-  void MaybeFlush() {
-    if (buffer_.size() >= kFlushAt) Flush();
+  // The time stamp of this second, formatted once per second.
+  const std::string& Stamp() {
+    std::time_t now = std::time(nullptr);
+    if (now != stamp_time_) {
+      stamp_time_ = now;
+      stamp_ = FormatTimeStamp(now);
+    }
+    return stamp_;
   }
+  // `n` bytes at the end of the buffer, written out first when full.
+  char* Room(size_t n) {
+    if (used_ + n > buffer_.size()) MakeRoom(n);
+    char* out = buffer_.data() + used_;
+    used_ += n;
+    return out;
+  }
+  // Copies `text` to `out` and returns the end (an empty view may have no data).
+  static char* Copy(char* out, std::string_view text) {
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  }
+  void Put(std::string_view text) { Copy(Room(text.size()), text); }
+  void MakeRoom(size_t n);
   void Flush();
 
-  static constexpr size_t kFlushAt = 1 << 16;
+  static constexpr size_t kBufferSize = size_t{1} << 20;
   int fd_ = -1;
   int write_error_ = 0;
-  std::string buffer_;
+  std::vector<char> buffer_;
+  size_t used_ = 0;  // bytes of buffer_ not yet written
   std::time_t stamp_time_ = -1;
   std::string stamp_;
 };
