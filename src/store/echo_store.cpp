@@ -38,6 +38,7 @@ std::string UPCASESTR(std::string_view US) {
 void EchoStore::Create() {
   if (int error = records_.Create(kEchoFile); error != 0) ThrowIoError(error, kEchoFile);
   first_by_name_.clear();
+  last_found_ = 0;
   Append(ECHORECORD{});
 }
 
@@ -51,12 +52,19 @@ int32_t EchoStore::FINDRECORD(std::string_view N) {
   s.FOUNDREC = 0;
   s.FOUNDFLAG = 0;
   s.CURREC = 1;
-  UpcaseInto(N, key_);
-  auto it = first_by_name_.find(std::string_view(key_));
-  if (it == first_by_name_.end()) return 0;
-  s.FOUNDREC = s.CURREC = it->second;
+  // Export lines come in runs for one echo; records are never renamed, so
+  // the last name found (as given, before upper-casing) still names its
+  // record.
+  if (last_found_ == 0 || N != last_name_) {
+    UpcaseInto(N, key_);
+    auto it = first_by_name_.find(std::string_view(key_));
+    if (it == first_by_name_.end()) return 0;
+    last_name_.assign(N);
+    last_found_ = it->second;
+  }
+  s.FOUNDREC = s.CURREC = last_found_;
   s.FOUNDFLAG = 1;
-  return it->second;
+  return last_found_;
 }
 
 void EchoStore::EDITRECORD() {

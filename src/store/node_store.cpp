@@ -83,6 +83,7 @@ NODERECORD NodeCodec::Decode(const uint8_t* in) {
 void NodeStore::Create() {
   if (int error = records_.Create(kNodeFile); error != 0) ThrowIoError(error, kNodeFile);
   first_by_name_.clear();
+  last_found_ = 0;
   records_.Append(NODERECORD{});
   first_by_name_.emplace("", 1);
 }
@@ -92,11 +93,17 @@ int32_t NodeStore::FINDNODERECORD(std::string_view N) {
   s.FOUNDREC = 0;
   s.FOUNDFLAG = 0;
   s.CURREC = 1;
-  auto it = first_by_name_.find(N);
-  if (it == first_by_name_.end()) return 0;
-  s.FOUNDREC = s.CURREC = it->second;
+  // Counting lines come in runs for one node; records are never renamed, so
+  // the last name found still names its record.
+  if (last_found_ == 0 || N != last_name_) {
+    auto it = first_by_name_.find(N);
+    if (it == first_by_name_.end()) return 0;
+    last_name_.assign(N);
+    last_found_ = it->second;
+  }
+  s.FOUNDREC = s.CURREC = last_found_;
   s.FOUNDFLAG = 1;
-  return it->second;
+  return last_found_;
 }
 
 void NodeStore::EDITNODERECORD(NodeCount op, int32_t a, int32_t b) {

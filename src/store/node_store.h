@@ -74,6 +74,8 @@ class NodeStore {
   Run& run_;
   MirroredRecords<NodeCodec> records_;
   std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>> first_by_name_;
+  std::string last_name_;   // the name the last successful search found...
+  int32_t last_found_ = 0;  // ...in this record (0: none yet)
 };
 
 }  // namespace hubtally
