@@ -11,6 +11,7 @@ namespace hubtally {
 namespace {
 
 constexpr int32_t kInstances = 15;
+constexpr size_t kPassSlots = kInstances + 1;  // indexed by the pass number, 1 to 15
 constexpr std::string_view kKey = " BINKP ";
 
 // What one line holds, worked out once for all fifteen passes.
@@ -111,8 +112,8 @@ void NODESTATMIS(Run& run, NodeStore& store, LineReader& MISLOG) {
 
   // Pass 1 counts straight into the tally file while the log is read; the
   // counts of passes 2 to 15 wait in their spills and follow in pass order.
-  std::array<InstancePass, kInstances + 1> passes;
-  std::array<OpSpill, kInstances + 1> later;
+  std::array<InstancePass, kPassSlots> passes;
+  std::array<OpSpill, kPassSlots> later;
   for (int32_t n = 1; n <= kInstances; ++n) passes[n].MISNODE = n;
   StartPass(run, 1);
   std::string_view S;
