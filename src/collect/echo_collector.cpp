@@ -1,9 +1,9 @@
 #include "collect/echo_collector.h"
 
 #include "collect/field.h"
+#include "collect/host_log.h"
 #include "collect/line_reader.h"
 #include "control/fs.h"
-#include "control/halt.h"
 #include "control/netaddr.h"
 #include "store/codec.h"
 #include "store/echo_store.h"
@@ -69,9 +69,7 @@ void ECHOSTAT(Run& run) {
   EchoStore store(run);
   store.Create();
   LineReader log;
-  if (log.Open(run.ORVANELOGS + "mutil.log") != 0) {
-    throw Halt{{"File mutil.log, could not be opened"}, {}};
-  }
+  OpenHostLog(run, log, "mutil.log", "File mutil.log, could not be opened", {});
   run.LOGFILE.Line(" Processing Incoming Echomail");
 
   // The date stamp is the first "+" line's six characters after its first

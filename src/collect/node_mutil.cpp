@@ -1,10 +1,10 @@
 #include <algorithm>
 
 #include "collect/field.h"
+#include "collect/host_log.h"
 #include "collect/node_collectors.h"
 #include "collect/node_scheme.h"
 #include "control/fs.h"
-#include "control/halt.h"
 
 namespace hubtally {
 namespace {
@@ -24,9 +24,8 @@ std::string_view ExportAddress(std::string_view line) {
 void NODESTAT(Run& run, NodeStore& store) {
   EnterDirectory(run.RUNPATH);
   LineReader MUTILLOG;
-  if (MUTILLOG.Open(run.ORVANELOGS + "mutil.log") != 0) {
-    throw Halt{{"File mutil.log, could not be opened"}, " ERROR: Could not open MUTIL.LOG! "};
-  }
+  OpenHostLog(run, MUTILLOG, "mutil.log", "File mutil.log, could not be opened",
+              " ERROR: Could not open MUTIL.LOG! ");
   store.Create();
   run.LOGFILE.SectionStart(" Reading MUTIL.LOG to gather information");
 

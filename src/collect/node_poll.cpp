@@ -1,17 +1,16 @@
 #include "collect/field.h"
+#include "collect/host_log.h"
 #include "collect/node_collectors.h"
 #include "collect/node_scheme.h"
 #include "control/fs.h"
-#include "control/halt.h"
 
 namespace hubtally {
 
 void NODESTATFIDOPOLL(Run& run, NodeStore& store) {
   EnterDirectory(run.RUNPATH);
   LineReader FIDOPOLL;
-  if (FIDOPOLL.Open(run.ORVANELOGS + "fidopoll.log") != 0) {
-    throw Halt{{"File fidopoll.log, could not be opened"}, " ERROR: Could not open FIDOPOLL.LOG! "};
-  }
+  OpenHostLog(run, FIDOPOLL, "fidopoll.log", "File fidopoll.log, could not be opened",
+              " ERROR: Could not open FIDOPOLL.LOG! ");
   run.LOGFILE.SectionStart(" Reading the FIDOPOLL.LOG file");
   std::string FINDNAME1;
   std::string_view S;

@@ -1,17 +1,16 @@
 #include "collect/field.h"
+#include "collect/host_log.h"
 #include "collect/node_collectors.h"
 #include "collect/node_scheme.h"
 #include "control/fs.h"
-#include "control/halt.h"
 
 namespace hubtally {
 
 void NODEQWK(Run& run, NodeStore& store) {
   EnterDirectory(run.RUNPATH);
   LineReader QWKPOLL;
-  if (QWKPOLL.Open(run.ORVANELOGS + "qwkpoll.log") != 0) {
-    throw Halt{{"File QWKPoll.log, could not be opened"}, " ERROR: Could not open QWKPOLL.LOG! "};
-  }
+  OpenHostLog(run, QWKPOLL, "qwkpoll.log", "File QWKPoll.log, could not be opened",
+              " ERROR: Could not open QWKPOLL.LOG! ");
   run.LOGFILE.SectionStart(" Reading QWKPOLL.LOG to gather information");
   // The size of the last size line; a counted export line sets it back to 0,
   // a new exchange does not.

@@ -54,10 +54,23 @@ void LiteralPasses(hubtally::Run& run, NodeStore& store, const std::string& log)
 
 std::string RandomServerLog(uint32_t seed, int lines) {
   static const char* kPieces[] = {
-      " BINKP 1 ",         " BINKP 2 ",  " BINKP 12 ",      " BINKP 15",     " BINKP 0 ",
-      " BINKP 16 ",        " BINKP 1x ", "Authenticating ", "1:234/5@fido ", "2:5020/1042.7 ",
-      "Unsecured session", "Receiving: f (1,234 bytes) ", "Sending: g (77 bytes) ", "@", "x ",
-      " BINKP 3 ",         "Authenticating 21:1/100@any BINKP 3 ",
+      " BINKP 1 ",
+      " BINKP 2 ",
+      " BINKP 12 ",
+      " BINKP 15",
+      " BINKP 0 ",
+      " BINKP 16 ",
+      " BINKP 1x ",
+      "Authenticating ",
+      "1:234/5@fido ",
+      "2:5020/1042.7 ",
+      "Unsecured session",
+      "Receiving: f (1,234 bytes) ",
+      "Sending: g (77 bytes) ",
+      "@",
+      "x ",
+      " BINKP 3 ",
+      "Authenticating 21:1/100@any BINKP 3 ",
   };
   std::string log;
   for (int i = 0; i < lines; ++i) {
@@ -98,7 +111,8 @@ void ExpectSameAsLiteralPasses(const std::string& log) {
 }
 
 TEST(NodeServerTest, OneReadEqualsFifteenLiteralPassesOnMixedLogs) {
-  for (uint32_t seed : {1u, 2u, 3u, 42u, 1234u}) ExpectSameAsLiteralPasses(RandomServerLog(seed, 400));
+  for (uint32_t seed : {1u, 2u, 3u, 42u, 1234u})
+    ExpectSameAsLiteralPasses(RandomServerLog(seed, 400));
 }
 
 TEST(NodeServerTest, LaterPassesThatOutgrowMemoryStillReplayInOrder) {

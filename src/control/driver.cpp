@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <iostream>
 
 #include "control/args.h"
@@ -62,6 +63,12 @@ int LOGMAINTHELP(Run& run) {
 int WRAPUP(Run& run) {
   ChangeToRunPath(run);
   run.LOGFILE.Line(" Completed All Processes");
+  if (int error = run.LOGFILE.Close(); error != 0) {
+    // The activity log lost lines (a full disk): the run is not complete.
+    std::cerr << "File handling error occurred. Details: " << ErrorText(error) << '\n'
+              << kLogName << std::endl;
+    return PROGRAMHALT(run);
+  }
   CloseAndMoveLog(run, run.LOGSPATH + kLogName);
   std::cout << kPROG << ' ' << run.VER << ' ' << run.SYSOS << " completed all tasks" << std::endl;
   return 0;
@@ -138,6 +145,11 @@ int RunProgram(const std::vector<std::string>& argv) {
   } catch (const Halt& halt) {
     for (const std::string& line : halt.console) std::cerr << line << std::endl;
     if (!halt.log_text.empty()) run.LOGFILE.SectionStart(halt.log_text);
+    return PROGRAMHALT(run);
+  } catch (const std::exception& error) {
+    // Nothing of the program's own should get here (memory exhausted, say):
+    // still an orderly stop rather than an abort.
+    std::cerr << "Unexpected error: " << error.what() << std::endl;
     return PROGRAMHALT(run);
   }
   return WRAPUP(run);

@@ -6,7 +6,6 @@
 namespace hubtally {
 
 bool PathExists(const std::string& path);       // an entry of any kind
-bool FileExists(const std::string& path);       // an entry reached through links, of any kind
 bool DirectoryExists(const std::string& path);  // a directory, following links
 std::string CurrentDirectory();                 // empty when it cannot be told
 

@@ -16,17 +16,9 @@ namespace fs = std::filesystem;
 
 std::string BoardsDir() { return std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance"; }
 
+// One argument a line; an empty line is an empty argument.
 std::vector<std::string> ReadArgs(const std::string& file) {
-  std::string text = TempDir::ReadFile(file);
-  std::vector<std::string> args;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    args.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return args;
+  return SplitLines(TempDir::ReadFile(file));
 }
 
 std::vector<std::string> BoardNames() {

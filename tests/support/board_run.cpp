@@ -24,6 +24,8 @@ std::string ReadAll(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+}  // namespace
+
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -35,6 +37,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
   }
   return lines;
 }
+
+namespace {
 
 bool IsTimeStamp(const std::string& s) {
   if (s.size() < 20) return false;

@@ -16,6 +16,9 @@ struct RunResult {
 
 RunResult RunHubtally(const std::string& run_dir, const std::vector<std::string>& args);
 
+// The lines of a text (a last line without a line end counts).
+std::vector<std::string> SplitLines(const std::string& text);
+
 // Unpacks a tar file into `dir` (which must exist).
 void Untar(const std::string& tar_file, const std::string& dir);
 

@@ -1,0 +1,66 @@
+// The L mode: the host's logs moved into a backup directory named after
+// yesterday's date, ORVANELOGS/LYEAR/LMONTH/LDAY, made inside the host's log
+// directory (the run directory when ORVANELOGS is empty).
+//
+// Every ".log" entry ends the run in exactly one place, its source or the
+// day directory: entries are moved by renaming, a move never replaces an
+// entry already in the day directory (the newcomer takes the first free name
+// NAME.1, NAME.2, ...), and a move that fails leaves its entry where it was,
+// is reported, and stops the run once the other entries have been moved.
+//
+// When the host's log directory is the run directory, the activity log
+// "hubtally.log" is one of the entries moved. Its lines keep going to the
+// moved file (it is written through an open descriptor), so the rest of the
+// run is recorded there, and the closing move of the activity log finds
+// nothing to move: that run's log stays in the day directory.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "backup/move_no_replace.h"
+#include "control/run.h"
+
+namespace hubtally {
+
+// A directory held open, so that the backup returns to the very directory it
+// started from even when a level of the dated path is a symbolic link.
+class DirectoryHandle {
+ public:
+  DirectoryHandle() = default;
+  explicit DirectoryHandle(int fd) : fd_(fd) {}
+  DirectoryHandle(DirectoryHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  DirectoryHandle& operator=(DirectoryHandle&& other) noexcept;
+  DirectoryHandle(const DirectoryHandle&) = delete;
+  DirectoryHandle& operator=(const DirectoryHandle&) = delete;
+  ~DirectoryHandle();
+
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// What CREATEDIRECTORY hands on to MOVELOGS.
+struct BackupDirectories {
+  DirectoryHandle host;  // the host's log directory
+  DirectoryHandle day;   // the day directory, LOGPATH
+};
+
+// A log in the sense of the backup: a name ending in ".log", case-sensitive,
+// hidden names included (".log" and ".old.log" are logs, "a.LOG" is not).
+bool IsLogName(std::string_view name);
+
+// Enters RUNPATH, then ORVANELOGS, then each of LYEAR, LMONTH, LDAY, making
+// the levels that do not exist yet; sets LOGPATH to the day directory and
+// leaves the working directory there. Throws Halt when a directory cannot be
+// entered or made.
+BackupDirectories CREATEDIRECTORY(Run& run);
+
+// Moves every log of the host's log directory (that directory only, not the
+// dated levels below it) into the day directory, in ascending byte order of
+// the names, through `move`. Leaves the working directory set to the host's
+// log directory. Throws Halt after the last entry when any move failed.
+void MOVELOGS(Run& run, const BackupDirectories& dirs, MoveFunction move = MoveWithoutReplacing);
+
+}  // namespace hubtally

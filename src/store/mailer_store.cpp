@@ -1,0 +1,47 @@
+#include "store/mailer_store.h"
+
+#include "store/codec.h"
+
+namespace hubtally {
+
+void MailerCodec::Encode(const MAILERLOG& r, uint8_t* out) {
+  PutText(out + 0, r.MAILER, kMailerWidth);
+  PutInt32LE(out + 52, r.MATCHES);
+}
+
+MAILERLOG MailerCodec::Decode(const uint8_t* in) {
+  MAILERLOG r;
+  r.MAILER = GetText(in + 0, kMailerWidth);
+  r.MATCHES = GetInt32LE(in + 52);
+  return r;
+}
+
+int MailerStore::Create() {
+  by_name_.clear();
+  return records_.Create(kMailerFile);
+}
+
+void MailerStore::Append(const MAILERLOG& record) {
+  MAILERLOG stored{record.MAILER.substr(0, kMailerWidth), record.MATCHES};
+  int32_t k = records_.Append(stored);
+  by_name_.try_emplace(stored.MAILER, k);  // the first record of a name answers
+  run_.LASTREC = k;
+}
+
+int32_t MailerStore::FINDMAILER(std::string_view N) {
+  SearchState& s = run_.search;
+  s.FOUNDREC = 0;
+  s.FOUNDFLAG = 0;
+  s.CURREC = 1;
+  auto it = by_name_.find(N);
+  if (it == by_name_.end()) return 0;
+  s.FOUNDREC = s.CURREC = it->second;
+  s.FOUNDFLAG = 1;
+  return it->second;
+}
+
+void MailerStore::EDITMAILERRECORD() {
+  records_.Update(run_.search.CURREC, [](MAILERLOG& m) { m.MATCHES = WrapAdd(m.MATCHES, 1); });
+}
+
+}  // namespace hubtally
