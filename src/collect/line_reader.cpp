@@ -108,8 +108,8 @@ bool LineReader::NextSlow(std::string_view& line) {
       skip_lf_ = *stop == '\r';
       return true;
     }
-    scan_ = end_ - begin_;
     size_t pending = end_ - begin_;
+    scan_ = pending;
     if (!Fill()) {
       if (pending == 0) return false;
       line = std::string_view(buf_.data() + begin_, pending);

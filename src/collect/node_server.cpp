@@ -13,6 +13,7 @@ namespace hubtally {
 namespace {
 
 constexpr int32_t kInstances = 15;
+constexpr size_t kPassSlots = kInstances + 1;  // indexed by the pass number, 1 to 15
 constexpr std::string_view kKey = " BINKP ";
 
 // What one line holds, worked out once for all fifteen passes.
@@ -70,7 +71,7 @@ std::string_view SessionAddress(std::string_view S) {
 // group or not (bit n of `in_group`) and has its group's current address.
 struct Passes {
   uint32_t in_group = 0;
-  std::array<std::string, kInstances + 1> FINDNAME1;
+  std::array<std::string, kPassSlots> FINDNAME1;
 };
 
 // Calls f(n) for each pass n whose bit is set, in pass order.
@@ -135,7 +136,7 @@ void NODESTATMIS(Run& run, NodeStore& store, LineReader& MISLOG) {
   // Pass 1 counts straight into the tally file while the log is read; the
   // counts of passes 2 to 15 wait in their spills and follow in pass order.
   Passes passes;
-  std::array<OpSpill, kInstances + 1> later;
+  std::array<OpSpill, kPassSlots> later;
   auto count = [&](int n, NodeCount op, std::string_view address, int32_t amount) {
     if (n == 1) {
       record(op, address, amount);

@@ -55,7 +55,7 @@ TEST(ArgsTest, DayCountFromEveryDArgumentTheLastWinning) {
 }
 
 TEST(ArgsTest, HelpFromNoArgumentOrTheFirstHelpArgument) {
-  for (std::vector<std::string> args :
+  for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"H"}, {"h"}, {"?"}, {"N", "?", "M"}}) {
     hubtally::Run run;
     run.arguments = args;

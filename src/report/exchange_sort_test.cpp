@@ -32,7 +32,7 @@ TEST(ExchangeSortTest, MatchesALiteralExchangeOfWholeEntries) {
   }
   for (const auto& input : inputs) {
     std::vector<std::pair<int, int>> table;  // key, original place
-    for (size_t k = 0; k < input.size(); ++k) table.push_back({input[k], static_cast<int>(k)});
+    for (size_t k = 0; k < input.size(); ++k) table.emplace_back(input[k], static_cast<int>(k));
     for (size_t i = 0; i < table.size(); ++i) {
       for (size_t j = i + 1; j < table.size(); ++j) {
         if (table[i].first < table[j].first) std::swap(table[i], table[j]);

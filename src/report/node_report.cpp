@@ -20,9 +20,9 @@ constexpr std::string_view kQwkNet = "999:999/999";
 // "/", fields one to three read as whole numbers.
 std::tuple<int32_t, int32_t, int32_t> AddressKey(std::string_view text) {
   int32_t field[3] = {0, 0, 0};
-  for (int k = 0; k < 3; ++k) {
+  for (int32_t& f : field) {
     size_t end = text.find_first_of(":/");
-    field[k] = ReadWholeNumber(text.substr(0, end));
+    f = ReadWholeNumber(text.substr(0, end));
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }

@@ -75,6 +75,7 @@ RunResult RunHubtally(const std::string& run_dir, const std::vector<std::string>
   std::vector<std::string> argv_text = {"hubtally"};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(argv_text.size() + 1);
   for (std::string& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid;
