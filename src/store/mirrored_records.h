@@ -33,10 +33,11 @@ class MirroredRecords {
 
   // Writes `record` as record k, the end of the file or an existing record.
   void Put(int32_t k, const Record& record) {
-    file_.Grow((static_cast<size_t>(k) + 1) * Codec::kSize);
+    const size_t at = static_cast<size_t>(k);
+    file_.Grow((at + 1) * Codec::kSize);
     Store(k, record);
-    if (static_cast<size_t>(k) >= records_.size()) records_.resize(k + 1);
-    records_[k] = record;
+    if (at >= records_.size()) records_.resize(at + 1);
+    records_[at] = record;
   }
 
   // Changes record k in place and writes it through; returns the record.
