@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -22,7 +23,10 @@ int LineReader::Open(const std::string& path) {
   }
   fd_ = fd;
   path_ = path;
-  if (buf_.size() < kBlock) buf_.resize(kBlock);
+  // A small file gets a small buffer (Fill() grows it as needed): a run
+  // that opens many small logs does not clear a whole block for each.
+  size_t want = std::clamp<size_t>(static_cast<size_t>(st.st_size) + 1, kSmallBlock, kBlock);
+  if (buf_.size() < want) buf_.resize(want);
   begin_ = end_ = scan_ = 0;
   next_lf_ = kUnknown;
   eof_ = skip_lf_ = false;

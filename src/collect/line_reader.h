@@ -40,6 +40,7 @@ class LineReader {
   static constexpr size_t kUnknown = static_cast<size_t>(-1);
 
   static constexpr size_t kBlock = 1 << 18;
+  static constexpr size_t kSmallBlock = 1 << 12;
   int fd_ = -1;
   std::string path_;
   std::vector<char> buf_;
