@@ -30,12 +30,20 @@ void PROGVERSION(Run& run) { run.VER = PRODUCTVERSIONTOSTRING(2, 0, 0, 0); }
 
 void OSVERSION(Run& run) { run.SYSOS = "Linux/" + std::to_string(sizeof(void*) * 8); }
 
-// Closes the activity log and renames it to `target`; a failed rename leaves
-// it in the run directory for the next run to append to.
-void CloseAndMoveLog(Run& run, const std::string& target) {
-  run.LOGFILE.Close();
-  std::rename(kLogName, target.c_str());
+// Closes the activity log. A write to it that failed during the run (a full
+// disk) is an unexpected input/output error: its two console lines are
+// written and false is returned, so that the run ends as an error stop.
+bool CloseLog(Run& run) {
+  int error = run.LOGFILE.Close();
+  if (error == 0) return true;
+  std::cerr << "File handling error occurred. Details: " << ErrorText(error) << '\n'
+            << kLogName << std::endl;
+  return false;
 }
+
+// Renames the closed activity log to `target`; a failed rename leaves it in
+// the run directory for the next run to append to.
+void MoveLog(const std::string& target) { std::rename(kLogName, target.c_str()); }
 
 void ChangeToRunPath(const Run& run) {
   if (::chdir(run.RUNPATH.c_str()) != 0) {
@@ -46,23 +54,28 @@ void ChangeToRunPath(const Run& run) {
 // The orderly stop on error: exit status 1, the log moved to logs/.
 int PROGRAMHALT(Run& run) {
   ChangeToRunPath(run);
-  CloseAndMoveLog(run, kHaltLogTarget);
+  CloseLog(run);
+  MoveLog(kHaltLogTarget);
   return 1;
 }
 
 int LOGMAINTHELP(Run& run) {
   WriteHelpScreen(run, std::cout);
   run.LOGFILE.Line(" Program run and displayed Help file!");
-  run.LOGFILE.Close();
+  bool written = CloseLog(run);
   ChangeToRunPath(run);
-  std::rename(kLogName, kHaltLogTarget);
-  return 0;
+  MoveLog(kHaltLogTarget);
+  return written ? 0 : 1;
 }
 
 int WRAPUP(Run& run) {
   ChangeToRunPath(run);
   run.LOGFILE.Line(" Completed All Processes");
-  CloseAndMoveLog(run, run.LOGSPATH + kLogName);
+  if (!CloseLog(run)) {
+    MoveLog(kHaltLogTarget);  // as PROGRAMHALT leaves it
+    return 1;
+  }
+  MoveLog(run.LOGSPATH + kLogName);
   std::cout << kPROG << ' ' << run.VER << ' ' << run.SYSOS << " completed all tasks" << std::endl;
   return 0;
 }
