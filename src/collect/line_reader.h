@@ -20,7 +20,7 @@ class LineReader {
   ~LineReader() { Close(); }
 
   // Opens `path` for reading. Returns 0 or the error number; a directory
-  // cannot be opened as a log (EISDIR).
+  // cannot be opened as a log (EISDIR), nor a FIFO or a device (EINVAL).
   int Open(const std::string& path);
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }

@@ -3,6 +3,7 @@
 // activity log readable and moved to logs/, nothing crashed or left
 // looking complete.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -38,6 +39,16 @@ void ReplaceByDirectory(const TempDir& d, const std::string& name) {
   fs::remove(d / name);
   fs::create_directory(d / name);
 }
+// A FIFO with no writer or reader: opening it the ordinary way waits for ever.
+void ReplaceByFifo(const TempDir& d, const std::string& name) {
+  fs::remove(d / name);
+  ASSERT_EQ(::mkfifo((d / name).c_str(), 0644), 0);
+}
+// A device that never ends, in a log's place.
+void ReplaceByDevice(const TempDir& d, const std::string& name, const char* device) {
+  fs::remove(d / name);
+  fs::create_symlink(device, d / name);
+}
 
 std::string LastLine(const std::string& text) {
   size_t end = text.size() - 1;
@@ -48,6 +59,8 @@ std::string LastLine(const std::string& text) {
 
 const std::string kIsDirectory = "File handling error occurred. Details: Is a directory\n";
 const std::string kFull = "File handling error occurred. Details: No space left on device\n";
+const std::string kNotAFile = "File handling error occurred. Details: Invalid argument\n";
+const std::string kNoReader = "File handling error occurred. Details: No such device or address\n";
 
 const FaultCase kFaults[] = {
     {"echo report is a directory",
@@ -146,6 +159,31 @@ const FaultCase kFaults[] = {
      {"N"},
      "File QWKPoll.log, could not be opened\n",
      " ERROR: Could not open QWKPOLL.LOG! "},
+    {"mutil.log is a FIFO",
+     [](auto& d) { ReplaceByFifo(d, "hostlogs/mutil.log"); },
+     {"E1"},
+     "File mutil.log, could not be opened\n",
+     ""},
+    {"mis.log is /dev/zero",
+     [](auto& d) { ReplaceByDevice(d, "hostlogs/mis.log", "/dev/zero"); },
+     {"N"},
+     kNotAFile,
+     ""},
+    {"mis.1.log is /dev/urandom",
+     [](auto& d) { ReplaceByDevice(d, "hostlogs/mis.1.log", "/dev/urandom"); },
+     {"N"},
+     kNotAFile + "hostlogs/mis.1.log\n",
+     ""},
+    {"qwkpoll.log is a FIFO",
+     [](auto& d) { ReplaceByFifo(d, "hostlogs/qwkpoll.log"); },
+     {"N"},
+     "File QWKPoll.log, could not be opened\n",
+     " ERROR: Could not open QWKPOLL.LOG! "},
+    {"echo report is a FIFO",
+     [](auto& d) { ReplaceByFifo(d, "echorpt.rpt"); },
+     {"E1"},
+     kNoReader + "echorpt.rpt\n",
+     " Adding outgoing count to echo HUB_NOTICES"},
     {"activity log on a full device",
      [](auto& d) { LinkToFull(d, "hubtally.log"); },
      {"E1", "N"},
@@ -200,6 +238,32 @@ TEST(FaultTest, ActivityLogThatIsADirectoryStopsBeforeAnyModeAndChangesNothing) 
   EXPECT_FALSE(dir.Exists("echocnt.dat"));
   EXPECT_FALSE(dir.Exists("nodecnt.dat"));
   EXPECT_FALSE(dir.Exists("logs/hubtally.log"));
+}
+
+TEST(FaultTest, ActivityLogThatIsAFifoStopsAtOnceInsteadOfWaitingForAReader) {
+  TempDir dir;
+  CopySampleBoard(dir);
+  ReplaceByFifo(dir, "hubtally.log");
+
+  RunResult result = RunHubtally(dir.path(), {"E1"});
+
+  EXPECT_EQ(result.console,
+            "Could not open activity log hubtally.log: No such device or address\n");
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_FALSE(dir.Exists("echocnt.dat"));
+}
+
+TEST(FaultTest, QvxIniThatIsAFifoIsReportedAndTheRunGoesOn) {
+  TempDir dir;
+  CopySampleBoard(dir);
+  ReplaceByFifo(dir, "qvx.ini");
+
+  RunResult result = RunHubtally(dir.path(), {"D7"});
+
+  EXPECT_EQ(result.console,
+            kNotAFile + "QVX OrvaneBBS Multi Tool 2.0.0.0 Linux/64 completed all tasks\n");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(ActivityLogProblem(dir.Read("hubtally.log")), "") << "no LogPath=: the log stays";
 }
 
 TEST(FaultTest, LogPathNamingAMissingDirectoryLeavesTheLogInTheRunDirectoryForTheNextRun) {
