@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <iostream>
+#include <new>
 
 #include "control/args.h"
 #include "control/config.h"
@@ -122,10 +125,23 @@ void RunModes(Run& run) {
   if (run.LOGBOOL) BackupMode(run);
 }
 
-}  // namespace
+// The orderly stop for `halt`: its console lines, its activity-log text if
+// any, then PROGRAMHALT.
+int Stop(Run& run, const Halt& halt) {
+  for (const std::string& line : halt.console) std::cerr << line << std::endl;
+  if (!halt.log_text.empty()) run.LOGFILE.SectionStart(halt.log_text);
+  return PROGRAMHALT(run);
+}
 
-int RunProgram(const std::vector<std::string>& argv) {
-  Run run;
+// An exception that is no Halt (memory exhausted by a line of gigabytes, for
+// one) is an unexpected error all the same.
+Halt Unexpected(const std::exception& e) {
+  std::string reason =
+      dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? ErrorText(ENOMEM) : e.what();
+  return Halt{{"File handling error occurred. Details: " + reason}, {}};
+}
+
+int StartAndRun(Run& run, const std::vector<std::string>& argv) {
   run.program_path = argv.empty() ? std::string() : argv[0];
   if (argv.size() > 1) run.arguments.assign(argv.begin() + 1, argv.end());
 
@@ -149,11 +165,23 @@ int RunProgram(const std::vector<std::string>& argv) {
   try {
     RunModes(run);
   } catch (const Halt& halt) {
-    for (const std::string& line : halt.console) std::cerr << line << std::endl;
-    if (!halt.log_text.empty()) run.LOGFILE.SectionStart(halt.log_text);
-    return PROGRAMHALT(run);
+    return Stop(run, halt);
   }
   return WRAPUP(run);
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& argv) {
+  Run run;
+  try {
+    return StartAndRun(run, argv);
+  } catch (const std::exception& e) {
+    Halt halt = Unexpected(e);
+    if (run.LOGFILE.is_open()) return Stop(run, halt);
+    for (const std::string& line : halt.console) std::cerr << line << std::endl;
+    return 1;
+  }
 }
 
 }  // namespace hubtally

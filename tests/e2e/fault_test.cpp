@@ -4,8 +4,10 @@
 // looking complete.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -264,6 +266,27 @@ TEST(FaultTest, QvxIniThatIsAFifoIsReportedAndTheRunGoesOn) {
             kNotAFile + "QVX OrvaneBBS Multi Tool 2.0.0.0 Linux/64 completed all tasks\n");
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(ActivityLogProblem(dir.Read("hubtally.log")), "") << "no LogPath=: the log stays";
+}
+
+TEST(FaultTest, MemoryRunningOutOnAGiganticLineIsAnErrorStopNotACrash) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+  TempDir dir, console;
+  CopySampleBoard(dir);
+  dir.Write("hostlogs/mutil.log", std::string(size_t{48} << 20, 'x'));
+
+  // 64 MB of address space: the line's buffer cannot grow past 32 MB.
+  std::string command = "cd '" + dir.path() +
+                        "' && ulimit -v 65536 && exec " HUBTALLY_BINARY " E1 >'" +
+                        (console / "out") + "' 2>&1";
+  int status = std::system(command.c_str());
+
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(console.Read("out"), "File handling error occurred. Details: Cannot allocate memory\n");
+  EXPECT_FALSE(dir.Exists("hubtally.log"));
+  EXPECT_EQ(ActivityLogProblem(dir.Read("logs/hubtally.log")), "");
 }
 
 TEST(FaultTest, LogPathNamingAMissingDirectoryLeavesTheLogInTheRunDirectoryForTheNextRun) {
