@@ -13,17 +13,26 @@
 namespace hubtally {
 int LineReader::Open(const std::string& path) {
   Close();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file is read: a FIFO would wait for a writer for ever and
+  // a device such as /dev/zero would never end. O_NONBLOCK keeps the open
+  // itself from waiting on a FIFO; a regular file reads the same with it.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+  int error = ::fstat(fd, &st) != 0  ? errno
+              : S_ISDIR(st.st_mode)  ? EISDIR
+              : !S_ISREG(st.st_mode) ? EINVAL
+                                     : 0;
+  if (error != 0) {
     ::close(fd);
     return error;
   }
   fd_ = fd;
   path_ = path;
-  if (buf_.size() < kBlock) buf_.resize(kBlock);
+  // A small file gets a small buffer (Fill() grows it as needed): a run
+  // that opens many small logs does not clear a whole block for each.
+  size_t want = std::clamp<size_t>(static_cast<size_t>(st.st_size) + 1, kSmallBlock, kBlock);
+  if (buf_.size() < want) buf_.resize(want);
   begin_ = end_ = scan_ = 0;
   next_lf_ = next_cr_ = kUnknown;
   ++stretch_;

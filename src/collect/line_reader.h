@@ -22,7 +22,7 @@ class LineReader {
   ~LineReader() { Close(); }
 
   // Opens `path` for reading. Returns 0 or the error number; a directory
-  // cannot be opened as a log (EISDIR).
+  // cannot be opened as a log (EISDIR), nor a FIFO or a device (EINVAL).
   int Open(const std::string& path);
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
@@ -62,6 +62,7 @@ class LineReader {
   static constexpr size_t kUnknown = static_cast<size_t>(-1);
 
   static constexpr size_t kBlock = 1 << 18;
+  static constexpr size_t kSmallBlock = 1 << 12;
   int fd_ = -1;
   std::string path_;
   std::vector<char> buf_;

@@ -23,7 +23,9 @@ std::string FormatTimeStamp(std::time_t t) {
 ActivityLog::~ActivityLog() { Close(); }
 
 int ActivityLog::Open(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // O_NONBLOCK: a FIFO named hubtally.log fails at once (ENXIO) instead of
+  // waiting for a reader for ever; a regular file appends the same.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
   return fd_ < 0 ? errno : 0;
 }
 

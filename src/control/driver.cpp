@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <exception>
 #include <iostream>
+#include <new>
 
 #include "control/args.h"
 #include "control/config.h"
@@ -31,12 +33,20 @@ void PROGVERSION(Run& run) { run.VER = PRODUCTVERSIONTOSTRING(2, 0, 0, 0); }
 
 void OSVERSION(Run& run) { run.SYSOS = "Linux/" + std::to_string(sizeof(void*) * 8); }
 
-// Closes the activity log and renames it to `target`; a failed rename leaves
-// it in the run directory for the next run to append to.
-void CloseAndMoveLog(Run& run, const std::string& target) {
-  run.LOGFILE.Close();
-  std::rename(kLogName, target.c_str());
+// Closes the activity log. A write to it that failed during the run (a full
+// disk) is an unexpected input/output error: its two console lines are
+// written and false is returned, so that the run ends as an error stop.
+bool CloseLog(Run& run) {
+  int error = run.LOGFILE.Close();
+  if (error == 0) return true;
+  std::cerr << "File handling error occurred. Details: " << ErrorText(error) << '\n'
+            << kLogName << std::endl;
+  return false;
 }
+
+// Renames the closed activity log to `target`; a failed rename leaves it in
+// the run directory for the next run to append to.
+void MoveLog(const std::string& target) { std::rename(kLogName, target.c_str()); }
 
 void ChangeToRunPath(const Run& run) {
   if (::chdir(run.RUNPATH.c_str()) != 0) {
@@ -47,29 +57,28 @@ void ChangeToRunPath(const Run& run) {
 // The orderly stop on error: exit status 1, the log moved to logs/.
 int PROGRAMHALT(Run& run) {
   ChangeToRunPath(run);
-  CloseAndMoveLog(run, kHaltLogTarget);
+  CloseLog(run);
+  MoveLog(kHaltLogTarget);
   return 1;
 }
 
 int LOGMAINTHELP(Run& run) {
   WriteHelpScreen(run, std::cout);
   run.LOGFILE.Line(" Program run and displayed Help file!");
-  run.LOGFILE.Close();
+  bool written = CloseLog(run);
   ChangeToRunPath(run);
-  std::rename(kLogName, kHaltLogTarget);
-  return 0;
+  MoveLog(kHaltLogTarget);
+  return written ? 0 : 1;
 }
 
 int WRAPUP(Run& run) {
   ChangeToRunPath(run);
   run.LOGFILE.Line(" Completed All Processes");
-  if (int error = run.LOGFILE.Close(); error != 0) {
-    // The activity log lost lines (a full disk): the run is not complete.
-    std::cerr << "File handling error occurred. Details: " << ErrorText(error) << '\n'
-              << kLogName << std::endl;
-    return PROGRAMHALT(run);
+  if (!CloseLog(run)) {
+    MoveLog(kHaltLogTarget);  // as PROGRAMHALT leaves it
+    return 1;
   }
-  CloseAndMoveLog(run, run.LOGSPATH + kLogName);
+  MoveLog(run.LOGSPATH + kLogName);
   std::cout << kPROG << ' ' << run.VER << ' ' << run.SYSOS << " completed all tasks" << std::endl;
   return 0;
 }
@@ -116,10 +125,23 @@ void RunModes(Run& run) {
   if (run.LOGBOOL) BackupMode(run);
 }
 
-}  // namespace
+// The orderly stop for `halt`: its console lines, its activity-log text if
+// any, then PROGRAMHALT.
+int Stop(Run& run, const Halt& halt) {
+  for (const std::string& line : halt.console) std::cerr << line << std::endl;
+  if (!halt.log_text.empty()) run.LOGFILE.SectionStart(halt.log_text);
+  return PROGRAMHALT(run);
+}
 
-int RunProgram(const std::vector<std::string>& argv) {
-  Run run;
+// An exception that is no Halt (memory exhausted by a line of gigabytes, for
+// one) is an unexpected error all the same.
+Halt Unexpected(const std::exception& e) {
+  std::string reason =
+      dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? ErrorText(ENOMEM) : e.what();
+  return Halt{{"File handling error occurred. Details: " + reason}, {}};
+}
+
+int StartAndRun(Run& run, const std::vector<std::string>& argv) {
   run.program_path = argv.empty() ? std::string() : argv[0];
   if (argv.size() > 1) run.arguments.assign(argv.begin() + 1, argv.end());
 
@@ -143,16 +165,23 @@ int RunProgram(const std::vector<std::string>& argv) {
   try {
     RunModes(run);
   } catch (const Halt& halt) {
-    for (const std::string& line : halt.console) std::cerr << line << std::endl;
-    if (!halt.log_text.empty()) run.LOGFILE.SectionStart(halt.log_text);
-    return PROGRAMHALT(run);
-  } catch (const std::exception& error) {
-    // Nothing of the program's own should get here (memory exhausted, say):
-    // still an orderly stop rather than an abort.
-    std::cerr << "Unexpected error: " << error.what() << std::endl;
-    return PROGRAMHALT(run);
+    return Stop(run, halt);
   }
   return WRAPUP(run);
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& argv) {
+  Run run;
+  try {
+    return StartAndRun(run, argv);
+  } catch (const std::exception& e) {
+    Halt halt = Unexpected(e);
+    if (run.LOGFILE.is_open()) return Stop(run, halt);
+    for (const std::string& line : halt.console) std::cerr << line << std::endl;
+    return 1;
+  }
 }
 
 }  // namespace hubtally

@@ -10,7 +10,9 @@
 namespace hubtally {
 
 ReportFile::ReportFile(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // O_NONBLOCK: a FIFO in the report's place fails at once (ENXIO) instead
+  // of waiting for a reader for ever; a regular file writes the same.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd_ < 0) ThrowIoError(errno, path);
 }
 

@@ -63,31 +63,40 @@ bool IsActivityLog(const std::string& path) { return fs::path(path).filename() =
 }  // namespace
 
 RunResult RunHubtally(const std::string& run_dir, const std::vector<std::string>& args) {
-  int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe");
+  // The run goes through peak_rss, which tells the run's own peak memory on
+  // file descriptor 3.
+  int pipe_fds[2], rss_fds[2];
+  if (::pipe(pipe_fds) != 0 || ::pipe(rss_fds) != 0) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+  posix_spawn_file_actions_addclose(&actions, rss_fds[0]);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 2);
-  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+  posix_spawn_file_actions_adddup2(&actions, rss_fds[1], 3);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, run_dir.c_str());
-  std::vector<std::string> argv_text = {"hubtally"};
+  std::vector<std::string> argv_text = {"peak_rss", HUBTALLY_BINARY, "hubtally"};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   argv.reserve(argv_text.size() + 1);
   for (std::string& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid;
-  int rc = posix_spawn(&pid, HUBTALLY_BINARY, &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, HUBTALLY_PEAK_RSS, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipe_fds[1]);
-  if (rc != 0) throw std::runtime_error("cannot start " HUBTALLY_BINARY);
+  ::close(rss_fds[1]);
+  if (rc != 0) throw std::runtime_error("cannot start " HUBTALLY_PEAK_RSS);
   RunResult result;
   char buf[65536];
   ssize_t n;
   while ((n = ::read(pipe_fds[0], buf, sizeof buf)) > 0) result.console.append(buf, n);
   ::close(pipe_fds[0]);
+  std::string rss;
+  while ((n = ::read(rss_fds[0], buf, sizeof buf)) > 0) rss.append(buf, n);
+  ::close(rss_fds[0]);
+  result.peak_rss_kb = std::atol(rss.c_str());
   int status = 0;
   ::waitpid(pid, &status, 0);
   result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -12,6 +12,7 @@ namespace hubtally {
 struct RunResult {
   std::string console;  // standard output and standard error, in order
   int exit_status = -1;
+  long peak_rss_kb = 0;  // the run's own largest resident set, in KiB
 };
 
 RunResult RunHubtally(const std::string& run_dir, const std::vector<std::string>& args);

@@ -1,0 +1,156 @@
+// The whole program over a fuzzed run directory. The input is split at the
+// two bytes 00 FF into pieces: the arguments (one a line), qvx.ini, then the
+// host logs mutil.log, mis.log, mis.1.log, mis.2.log, fidopoll.log and
+// qwkpoll.log; a missing piece is a missing file. The logs are written where
+// the fuzzed qvx.ini says the host keeps them. The driver runs in the scratch
+// directory with its console captured, and must end with exit status 0 or 1,
+// a readable activity log where the closer put it, whole tally files and,
+// after a normal end, complete reports.
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control/args.h"
+#include "control/config.h"
+#include "control/driver.h"
+#include "store/echo_store.h"
+#include "store/node_store.h"
+#include "support/checks.h"
+#include "support/scratch.h"
+
+using namespace hubtally;
+using namespace hubtally::fuzz;
+
+namespace {
+
+constexpr std::string_view kPieceEnd("\0\xff", 2);
+constexpr const char* kLogNames[] = {"mutil.log", "mis.log",      "mis.1.log",
+                                     "mis.2.log", "fidopoll.log", "qwkpoll.log"};
+
+std::vector<std::string_view> Split(std::string_view text, std::string_view at) {
+  std::vector<std::string_view> pieces;
+  for (;;) {
+    size_t end = text.find(at);
+    pieces.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) return pieces;
+    text.remove_prefix(end + at.size());
+  }
+}
+
+// The console of one run, both streams, gathered while it lasts.
+class CapturedConsole {
+ public:
+  CapturedConsole()
+      : out_(std::cout.rdbuf(stdout_.rdbuf())), err_(std::cerr.rdbuf(stderr_.rdbuf())) {}
+  ~CapturedConsole() {
+    std::cout.rdbuf(out_);
+    std::cerr.rdbuf(err_);
+  }
+  std::string out() const { return stdout_.str(); }
+  std::string err() const { return stderr_.str(); }
+
+ private:
+  std::ostringstream stdout_, stderr_;
+  std::streambuf* out_;
+  std::streambuf* err_;
+};
+
+bool NoNul(std::string_view s) { return s.find('\0') == std::string_view::npos; }
+std::string CPath(const std::string& s) { return s.substr(0, s.find('\0')); }
+
+void CheckLeftFiles(const Scratch& scratch, const hubtally::Run& settings, bool normal_end) {
+  for (auto [name, size] : {std::pair{"echocnt.dat", size_t{72}},
+                            {"nodecnt.dat", size_t{36}},
+                            {"maillist.dat", size_t{56}},
+                            {"onetlist.dat", size_t{32}}}) {
+    if (scratch.IsFile(name)) CheckWholeRecords(name, scratch.Read(name), size);
+  }
+  if (!normal_end) return;
+  if (settings.ECHOBOOL) {
+    std::string tally = scratch.Read(kEchoFile);
+    hubtally::Run totals;
+    totals.ECHOEXCLUDE = settings.ECHOEXCLUDE;
+    totals.NETWORKEXCLUDE = settings.NETWORKEXCLUDE;
+    TakeEchoTotals(tally, totals);
+    CheckEchoTally(tally, totals);
+    CheckEchoReport(scratch.Read("echorpt.rpt"), tally, totals);
+  }
+  if (settings.NODEBOOL) {
+    std::string tally = scratch.Read(kNodeFile);
+    CheckNodeTally(tally);
+    CheckNodeReport(scratch.Read("noderpt.rpt"), tally);
+  }
+  for (const char* report : {"mailrpt.rpt", "onetrpt.rpt"}) {
+    if (scratch.IsFile(report)) CheckReport(scratch.Read(report));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<std::string_view> pieces = Split(Bytes(data, size), kPieceEnd);
+  Scratch& scratch = Scratch::Fresh();
+  std::vector<std::string> argv = {"hubtally"};
+  for (std::string_view arg : Split(pieces[0], "\n")) argv.emplace_back(arg);
+  if (pieces[0].empty()) argv.pop_back();
+
+  // The settings decide where the logs go; a fuzzed path that leads out of
+  // the scratch directory is not run.
+  hubtally::Run settings;
+  if (pieces.size() > 1) {
+    Require(scratch.Write(CONFIGFILE, pieces[1]), "cannot write qvx.ini");
+    CapturedConsole quiet;
+    READCONFIGFILE(settings);
+  }
+  if (!NoNul(settings.ORVANELOGS) || !SafeRelativePath(settings.ORVANELOGS) ||
+      !SafeRelativePath(settings.LOGSPATH + "hubtally.log")) {
+    return -1;
+  }
+  for (size_t i = 2; i < pieces.size() && i - 2 < std::size(kLogNames); ++i) {
+    scratch.Write(settings.ORVANELOGS + kLogNames[i - 2], pieces[i]);
+  }
+  std::string own_log = CPath(settings.LOGSPATH + "hubtally.log");
+  std::error_code ignored;
+  std::filesystem::create_directories(
+      std::filesystem::path(scratch.path()) / std::filesystem::path(own_log).parent_path(),
+      ignored);
+
+  int status;
+  std::string out, err;
+  {
+    CapturedConsole console;
+    status = RunProgram(argv);
+    out = console.out();
+    err = console.err();
+  }
+  Require(::chdir(scratch.path().c_str()) == 0, "cannot return to the scratch directory");
+  Require(status == 0 || status == 1, "exit status neither 0 nor 1");
+  settings.arguments.assign(argv.begin() + 1, argv.end());
+  bool help = ReadArguments(settings) == Arguments::kHelp;
+  bool normal_end = status == 0 && !help;
+  if (normal_end) {
+    Require(out.ends_with(" completed all tasks\n"), "normal end without the completion line");
+  }
+  if (status == 1) Require(!err.empty(), "an error stop without a console line");
+
+  // The activity log: wherever it ended, every copy reads as a log.
+  bool found = false;
+  for (const std::string& place :
+       {std::string("hubtally.log"), std::string("logs/hubtally.log"), own_log}) {
+    if (!scratch.IsFile(place)) continue;
+    found = true;
+    std::string log = scratch.Read(place);
+    CheckActivityLog(log);
+    if (normal_end) {
+      Require(log.ends_with(" Completed All Processes\n"), "normal end not in the activity log");
+    }
+  }
+  Require(found || err.find("Could not open activity log") != std::string::npos,
+          "the activity log is lost");
+  CheckLeftFiles(scratch, settings, normal_end);
+  return 0;
+}

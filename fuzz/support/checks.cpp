@@ -1,0 +1,178 @@
+#include "support/checks.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "control/activity_log.h"
+#include "store/codec.h"
+#include "store/echo_store.h"
+#include "store/node_store.h"
+#include "support/scratch.h"
+
+namespace hubtally::fuzz {
+namespace {
+
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return lines;
+}
+
+bool IsTimeStamp(std::string_view s) {
+  static constexpr std::string_view kShape = "9999 Aaa 99 99:99:99";
+  if (s.size() < kShape.size()) return false;
+  for (size_t i = 0; i < kShape.size(); ++i) {
+    char k = kShape[i], c = s[i];
+    bool ok = k == '9'   ? (c >= '0' && c <= '9')
+              : k == 'A' ? (c >= 'A' && c <= 'Z')
+              : k == 'a' ? (c >= 'a' && c <= 'z')
+                         : c == k;
+    if (!ok) return false;
+  }
+  return true;
+}
+
+const uint8_t* Record(std::string_view bytes, size_t size, size_t k) {
+  return reinterpret_cast<const uint8_t*>(bytes.data()) + k * size;
+}
+
+bool AllZero(const uint8_t* p, size_t n) {
+  return std::all_of(p, p + n, [](uint8_t b) { return b == 0; });
+}
+
+// A fixed-width text: length within the width, bytes past it zero.
+bool CleanText(const uint8_t* p, size_t width) {
+  return p[0] <= width && AllZero(p + 1 + p[0], width - p[0]);
+}
+
+// The row of a count table holds `value` as its own word.
+bool HoldsWord(std::string_view row, const std::string& value) {
+  size_t at = row.find(" " + value + " ");
+  return at != std::string_view::npos || row.ends_with(" " + value);
+}
+
+}  // namespace
+
+void CheckActivityLog(std::string_view text) {
+  Require(text.empty() || text.back() == '\n', "activity log: last line not ended");
+  for (std::string_view line : Lines(text)) {
+    Require(IsTimeStamp(line) || line == kSeparatorText.substr(1) || line == kSeparatorText,
+            "activity log: a line without time stamp");
+  }
+}
+
+void TakeEchoTotals(std::string_view bytes, Run& run) {
+  size_t n = bytes.size() / EchoCodec::kSize;
+  run.LASTREC = static_cast<int32_t>(n) - 1;
+  run.TOTALIN = run.TOTALOUT = run.TOTALDUPE = 0;
+  for (size_t k = 1; k < n; ++k) {
+    ECHORECORD e = EchoCodec::Decode(Record(bytes, EchoCodec::kSize, k));
+    run.TOTALIN = WrapAdd(run.TOTALIN, e.E_ICOUNT);
+    run.TOTALOUT = WrapAdd(run.TOTALOUT, e.E_OCOUNT);
+    run.TOTALDUPE = WrapAdd(run.TOTALDUPE, e.E_DUPE);
+  }
+}
+
+void CheckWholeRecords(const std::string& name, std::string_view bytes, size_t record_size) {
+  Require(bytes.size() % record_size == 0, name + ": not whole records");
+}
+
+void CheckEchoTally(std::string_view bytes, const Run& run) {
+  constexpr size_t kSize = EchoCodec::kSize;
+  Require(bytes.size() % kSize == 0, "echocnt.dat: not whole records");
+  size_t n = bytes.size() / kSize;
+  Require(n >= 2 && n == static_cast<size_t>(run.LASTREC) + 1, "echocnt.dat: LASTREC");
+  Require(AllZero(Record(bytes, kSize, 0), kSize), "echocnt.dat: record 0 not zero");
+  Require(Record(bytes, kSize, 1)[0] == 0, "echocnt.dat: record 1 has a name");
+  int32_t in = 0, out = 0, dupe = 0;
+  std::set<std::string> names;
+  for (size_t k = 1; k < n; ++k) {
+    const uint8_t* r = Record(bytes, kSize, k);
+    Require(CleanText(r, 50) && CleanText(r + 51, 8), "echocnt.dat: unclean text field");
+    ECHORECORD e = EchoCodec::Decode(r);
+    Require(e.E_NAME == UPCASESTR(e.E_NAME), "echocnt.dat: name not upper case");
+    Require(names.insert(e.E_NAME).second, "echocnt.dat: an echo twice");
+    in = WrapAdd(in, e.E_ICOUNT);
+    out = WrapAdd(out, e.E_OCOUNT);
+    dupe = WrapAdd(dupe, e.E_DUPE);
+  }
+  Require(in == run.TOTALIN && out == run.TOTALOUT && dupe == run.TOTALDUPE,
+          "echocnt.dat: counts do not add up to the totals");
+}
+
+void CheckNodeTally(std::string_view bytes) {
+  constexpr size_t kSize = NodeCodec::kSize;
+  Require(bytes.size() % kSize == 0, "nodecnt.dat: not whole records");
+  size_t n = bytes.size() / kSize;
+  Require(n >= 2, "nodecnt.dat: no blank record");
+  Require(AllZero(Record(bytes, kSize, 0), kSize), "nodecnt.dat: record 0 not zero");
+  Require(Record(bytes, kSize, 1)[0] == 0, "nodecnt.dat: record 1 has a name");
+  std::set<std::string> names;
+  for (size_t k = 1; k < n; ++k) {
+    const uint8_t* r = Record(bytes, kSize, k);
+    Require(CleanText(r, kNodeNameWidth), "nodecnt.dat: unclean name");
+    Require(names.insert(NodeCodec::Decode(r).N_NODE).second, "nodecnt.dat: a node twice");
+  }
+}
+
+void CheckReport(std::string_view text) {
+  Require(!text.empty() && text.back() == '\n', "report: last line not ended");
+  std::vector<std::string_view> lines = Lines(text);
+  Require(lines.size() >= 11 && lines.front().empty(), "report: no heading");
+  Require(lines[lines.size() - 5].find("Report Generated by: ") != std::string_view::npos &&
+              lines[lines.size() - 4].find("QVX OrvaneBBS Multi Tool v") != std::string_view::npos,
+          "report: no footer");
+}
+
+void CheckEchoReport(std::string_view text, std::string_view tally, const Run& run) {
+  CheckReport(text);
+  size_t listed = 0;
+  for (size_t k = 1; k < tally.size() / EchoCodec::kSize; ++k) {
+    ECHORECORD e = EchoCodec::Decode(Record(tally, EchoCodec::kSize, k));
+    auto in = [](const std::vector<std::string>& list, const std::string& s) {
+      return std::find(list.begin(), list.end(), s) != list.end();
+    };
+    if (!e.E_NAME.empty() && !in(run.NETWORKEXCLUDE, e.E_DOMAIN) &&
+        !in(run.ECHOEXCLUDE, e.E_NAME)) {
+      ++listed;
+    }
+  }
+  std::vector<std::string_view> lines = Lines(text);
+  std::string separator;
+  for (int i = 0; i < 38; ++i) separator += "-=";
+  separator += "-";
+  auto rule = std::find(lines.begin(), lines.end(), separator);
+  Require(rule != lines.end(), "echorpt.rpt: no separator");
+  auto second = std::find(rule + 1, lines.end(), separator);
+  Require(second != lines.end() && static_cast<size_t>(second - rule) == listed + 2,
+          "echorpt.rpt: rows do not match the tally");
+  Require(second + 1 != lines.end() && second[1].starts_with("System Totals:") &&
+              HoldsWord(second[1], std::to_string(run.TOTALIN)) &&
+              HoldsWord(second[1], std::to_string(run.TOTALOUT)) &&
+              HoldsWord(second[1], std::to_string(run.TOTALDUPE)),
+          "echorpt.rpt: totals row");
+}
+
+void CheckNodeReport(std::string_view text, std::string_view tally) {
+  CheckReport(text);
+  size_t listed = 0;
+  for (size_t k = 1; k < tally.size() / NodeCodec::kSize; ++k) {
+    NODERECORD n = NodeCodec::Decode(Record(tally, NodeCodec::kSize, k));
+    bool counted = n.N_CONNE || n.N_IFILE || n.N_OFILE || n.N_ISIZE || n.N_OSIZE;
+    if (!n.N_NODE.empty() || counted) ++listed;
+  }
+  std::vector<std::string_view> lines = Lines(text);
+  Require(lines.size() == 21 + listed, "noderpt.rpt: line count does not match the tally");
+  // Heading (6), empty, two title lines, rule, empty, the nodes, empty, rule, totals.
+  Require(lines[9].starts_with("    -=-=") && lines[11 + listed].empty() &&
+              lines[12 + listed] == lines[9] && lines[13 + listed].starts_with(" Totals:"),
+          "noderpt.rpt: rows do not match the tally");
+}
+
+}  // namespace hubtally::fuzz

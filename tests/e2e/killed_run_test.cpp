@@ -1,0 +1,123 @@
+// A run killed with SIGKILL at a random moment, then run again: the second
+// run's outputs equal those of a run never interrupted (the activity log,
+// which accumulates, aside). Every mode rebuilds its files from the logs, so
+// nothing a killed run leaves may change what the next run writes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "support/board_run.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace hubtally {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::vector<std::string> kArgs = {"D7", "E1", "N", "M", "T"};
+constexpr int kCopies = 8;  // the busy hub's logs, eight times over: a run that takes a while
+constexpr int kKills = 50;
+
+// The busy hub board with every host log repeated kCopies times.
+void MakeBigBoard(const TempDir& dir) {
+  Untar(std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/busy-hub-7/board.tar", dir.path());
+  for (const auto& entry : fs::directory_iterator(dir / "orvane/logs")) {
+    std::string once = TempDir::ReadFile(entry.path().string()), all;
+    for (int i = 0; i < kCopies; ++i) all += once;
+    dir.Write("orvane/logs/" + entry.path().filename().string(), all);
+  }
+}
+
+// Starts hubtally in `run_dir` with its console discarded; returns its pid.
+pid_t StartHubtally(const std::string& run_dir) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, run_dir.c_str());
+  std::vector<std::string> text = {"hubtally"};
+  text.insert(text.end(), kArgs.begin(), kArgs.end());
+  std::vector<char*> argv;
+  for (std::string& a : text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, HUBTALLY_BINARY, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+// The differences between the outputs of two runs: the files at the top of
+// the run directory, the activity log aside (the host logs below are only
+// read by these modes).
+std::vector<std::string> OutputDifferences(const TempDir& expected, const TempDir& actual) {
+  auto outputs = [](const TempDir& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      std::string name = entry.path().filename().string();
+      if (name == "hubtally.log") continue;
+      files[name] = entry.is_regular_file() ? TempDir::ReadFile(entry.path().string()) : "(dir)";
+    }
+    return files;
+  };
+  std::map<std::string, std::string> want = outputs(expected), got = outputs(actual);
+  std::vector<std::string> differences;
+  for (const auto& [name, bytes] : want) {
+    if (!got.contains(name))
+      differences.push_back("missing: " + name);
+    else if (got[name] != bytes)
+      differences.push_back("differs: " + name);
+  }
+  for (const auto& [name, bytes] : got) {
+    if (!want.contains(name)) differences.push_back("unexpected: " + name);
+  }
+  return differences;
+}
+
+TEST(KilledRunTest, RunAgainAfterASigkillAtARandomMomentWritesWhatAnUninterruptedRunWrites) {
+  TempDir expected, work;
+  MakeBigBoard(expected);
+  MakeBigBoard(work);
+  Clock::time_point start = Clock::now();
+  RunResult clean = RunHubtally(expected.path(), kArgs);
+  auto full_run = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+  ASSERT_EQ(clean.exit_status, 0) << clean.console;
+
+  unsigned seed = std::random_device{}();
+  SCOPED_TRACE("random seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int64_t> delay(0, full_run.count());
+  int killed_in_flight = 0;
+  for (int i = 0; i < kKills; ++i) {
+    pid_t pid = StartHubtally(work.path());
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) ++killed_in_flight;
+
+    RunResult again = RunHubtally(work.path(), kArgs);
+    ASSERT_EQ(again.exit_status, 0) << "after kill " << i << ": " << again.console;
+    ASSERT_EQ(again.console, clean.console);
+    std::vector<std::string> differences = OutputDifferences(expected, work);
+    ASSERT_TRUE(differences.empty()) << "after kill " << i << ": " << differences.front();
+  }
+  // Most kills must land while the run is still working, or the test proves little.
+  EXPECT_GE(killed_in_flight, kKills / 2);
+}
+
+}  // namespace
+}  // namespace hubtally
