@@ -1,0 +1,16 @@
+// The mailer mode over arbitrary bytes as mis.log: the list file, its sort
+// and the mailer report.
+#include "control/modes.h"
+#include "store/mailer_store.h"
+#include "support/collector.h"
+
+using namespace hubtally;
+using namespace hubtally::fuzz;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return FuzzMode(data, size, "mis.log", [](Run& run) { MailerMode(run); },
+                  [](const Run&, const Scratch& scratch) {
+                    CheckWholeRecords("maillist.dat", scratch.Read("maillist.dat"), 56);
+                    CheckReport(scratch.Read("mailrpt.rpt"));
+                  });
+}

@@ -1,0 +1,15 @@
+// The other-network mode over arbitrary bytes as mis.log: the list file, its
+// sort and marking, and the listing.
+#include "control/modes.h"
+#include "support/collector.h"
+
+using namespace hubtally;
+using namespace hubtally::fuzz;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return FuzzMode(data, size, "mis.log", [](Run& run) { OtherNetMode(run); },
+                  [](const Run&, const Scratch& scratch) {
+                    CheckWholeRecords("onetlist.dat", scratch.Read("onetlist.dat"), 32);
+                    CheckReport(scratch.Read("onetrpt.rpt"));
+                  });
+}
