@@ -37,34 +37,20 @@ std::string UPCASESTR(std::string_view US) {
 
 void EchoStore::Create() {
   if (int error = records_.Create(kEchoFile); error != 0) ThrowIoError(error, kEchoFile);
-  first_by_name_.clear();
-  last_found_ = 0;
+  first_by_name_.Clear();
   Append(ECHORECORD{});
 }
 
 void EchoStore::Append(const ECHORECORD& record) {
   int32_t k = records_.Append(record);
-  first_by_name_.try_emplace(UPCASESTR(record.E_NAME), k);
+  first_by_name_.Add(UPCASESTR(record.E_NAME), k);
 }
 
 int32_t EchoStore::FINDRECORD(std::string_view N) {
-  SearchState& s = run_.search;
-  s.FOUNDREC = 0;
-  s.FOUNDFLAG = 0;
-  s.CURREC = 1;
-  // Export lines come in runs for one echo; records are never renamed, so
-  // the last name found (as given, before upper-casing) still names its
-  // record.
-  if (last_found_ == 0 || N != last_name_) {
-    UpcaseInto(N, key_);
-    auto it = first_by_name_.find(std::string_view(key_));
-    if (it == first_by_name_.end()) return 0;
-    last_name_.assign(N);
-    last_found_ = it->second;
-  }
-  s.FOUNDREC = s.CURREC = last_found_;
-  s.FOUNDFLAG = 1;
-  return last_found_;
+  return AnswerSearch(run_.search, first_by_name_.Find(N, [this](std::string_view name) {
+    UpcaseInto(name, key_);
+    return std::string_view(key_);
+  }));
 }
 
 void EchoStore::EDITRECORD() {

@@ -67,10 +67,8 @@ class EchoStore {
  private:
   Run& run_;
   MirroredRecords<EchoCodec> records_;
-  std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>> first_by_name_;
-  std::string key_;         // reused search key
-  std::string last_name_;   // the name the last successful search found...
-  int32_t last_found_ = 0;  // ...in this record (0: none yet)
+  FirstRecordIndex first_by_name_;  // keyed by the upper-cased name
+  std::string key_;                 // reused search key
 };
 
 }  // namespace hubtally

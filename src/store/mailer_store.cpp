@@ -17,27 +17,19 @@ MAILERLOG MailerCodec::Decode(const uint8_t* in) {
 }
 
 int MailerStore::Create() {
-  by_name_.clear();
+  by_name_.Clear();
   return records_.Create(kMailerFile);
 }
 
 void MailerStore::Append(const MAILERLOG& record) {
   MAILERLOG stored{record.MAILER.substr(0, kMailerWidth), record.MATCHES};
   int32_t k = records_.Append(stored);
-  by_name_.try_emplace(stored.MAILER, k);  // the first record of a name answers
+  by_name_.Add(stored.MAILER, k);
   run_.LASTREC = k;
 }
 
 int32_t MailerStore::FINDMAILER(std::string_view N) {
-  SearchState& s = run_.search;
-  s.FOUNDREC = 0;
-  s.FOUNDFLAG = 0;
-  s.CURREC = 1;
-  auto it = by_name_.find(N);
-  if (it == by_name_.end()) return 0;
-  s.FOUNDREC = s.CURREC = it->second;
-  s.FOUNDFLAG = 1;
-  return it->second;
+  return AnswerSearch(run_.search, by_name_.Find(N));
 }
 
 void MailerStore::EDITMAILERRECORD() {

@@ -57,7 +57,7 @@ class MailerStore {
  private:
   Run& run_;
   MirroredRecords<MailerCodec> records_;
-  std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>> by_name_;
+  FirstRecordIndex by_name_;
 };
 
 }  // namespace hubtally

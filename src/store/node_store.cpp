@@ -82,28 +82,13 @@ NODERECORD NodeCodec::Decode(const uint8_t* in) {
 
 void NodeStore::Create() {
   if (int error = records_.Create(kNodeFile); error != 0) ThrowIoError(error, kNodeFile);
-  first_by_name_.clear();
-  last_found_ = 0;
+  first_by_name_.Clear();
   records_.Append(NODERECORD{});
-  first_by_name_.emplace("", 1);
+  first_by_name_.Add("", 1);
 }
 
 int32_t NodeStore::FINDNODERECORD(std::string_view N) {
-  SearchState& s = run_.search;
-  s.FOUNDREC = 0;
-  s.FOUNDFLAG = 0;
-  s.CURREC = 1;
-  // Counting lines come in runs for one node; records are never renamed, so
-  // the last name found still names its record.
-  if (last_found_ == 0 || N != last_name_) {
-    auto it = first_by_name_.find(N);
-    if (it == first_by_name_.end()) return 0;
-    last_name_.assign(N);
-    last_found_ = it->second;
-  }
-  s.FOUNDREC = s.CURREC = last_found_;
-  s.FOUNDFLAG = 1;
-  return last_found_;
+  return AnswerSearch(run_.search, first_by_name_.Find(N));
 }
 
 void NodeStore::EDITNODERECORD(NodeCount op, int32_t a, int32_t b) {
@@ -125,7 +110,7 @@ void NodeStore::Record(std::string_view A, std::string_view new_text, NodeCount 
   fresh.N_NODE = name;
   Apply(fresh, op, a, b);
   int32_t k = records_.Append(fresh);
-  first_by_name_.try_emplace(fresh.N_NODE, k);
+  first_by_name_.Add(fresh.N_NODE, k);
   run_.LOGFILE.Line(new_text, fresh.N_NODE);
 }
 

@@ -73,9 +73,7 @@ class NodeStore {
  private:
   Run& run_;
   MirroredRecords<NodeCodec> records_;
-  std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>> first_by_name_;
-  std::string last_name_;   // the name the last successful search found...
-  int32_t last_found_ = 0;  // ...in this record (0: none yet)
+  FirstRecordIndex first_by_name_;
 };
 
 }  // namespace hubtally

@@ -61,15 +61,8 @@ void OnetStore::Append(const OTHERNETS& entry) {
 }
 
 int32_t OnetStore::FINDONETZONE(int32_t Z, int32_t N, int32_t O) {
-  SearchState& s = run_.search;
-  s.FOUNDREC = 0;
-  s.CURREC = 1;
-  s.FOUNDFLAG = 0;
   auto it = by_address_.find(Address{Z, N, O});
-  if (it == by_address_.end()) return 0;
-  s.FOUNDREC = s.CURREC = it->second;
-  s.FOUNDFLAG = 1;
-  return it->second;
+  return AnswerSearch(run_.search, it == by_address_.end() ? 0 : it->second);
 }
 
 void OnetStore::EDITONETRECORD(int32_t Z, int32_t N, int32_t O, std::string_view D) {

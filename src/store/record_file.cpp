@@ -26,7 +26,8 @@ void RecordFile::Write(int64_t k, std::span<const uint8_t> record) {
   off_t at = static_cast<off_t>(k * static_cast<int64_t>(record_size_));
   size_t done = 0;
   while (done < record.size()) {
-    ssize_t n = ::pwrite(fd_, record.data() + done, record.size() - done, at + static_cast<off_t>(done));
+    ssize_t n =
+        ::pwrite(fd_, record.data() + done, record.size() - done, at + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) ThrowIoError(n < 0 ? errno : ENOSPC, path_);
     done += static_cast<size_t>(n);
@@ -37,7 +38,8 @@ void RecordFile::Read(int64_t k, std::span<uint8_t> record) {
   off_t at = static_cast<off_t>(k * static_cast<int64_t>(record_size_));
   size_t done = 0;
   while (done < record.size()) {
-    ssize_t n = ::pread(fd_, record.data() + done, record.size() - done, at + static_cast<off_t>(done));
+    ssize_t n =
+        ::pread(fd_, record.data() + done, record.size() - done, at + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ThrowIoError(errno, path_);
     if (n == 0) ThrowIoError(EIO, path_);  // the record lies past the end

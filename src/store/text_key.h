@@ -37,3 +37,56 @@ struct TextHash {
 };
 
 }  // namespace hubtally
+
+#include <unordered_map>
+
+#include "control/run.h"
+
+namespace hubtally {
+
+// An index from a record's key to the first record that bears it, searched
+// in place of a scan from record 1: records are never renamed or removed,
+// so the first record of a key stays its answer, and a key no record bears
+// answers 0. Counting lines come in runs for one name, so the last query
+// found is remembered with its answer.
+class FirstRecordIndex {
+ public:
+  void Clear() {
+    first_.clear();
+    last_found_ = 0;
+  }
+
+  // Record k bears `key`; an earlier record of the same key keeps answering.
+  void Add(std::string key, int32_t k) { first_.try_emplace(std::move(key), k); }
+
+  // The first record whose key is `make_key(query)`, or 0. The key is only
+  // made when the query differs from the last one found.
+  template <class MakeKey>
+  int32_t Find(std::string_view query, MakeKey make_key) {
+    if (last_found_ != 0 && query == last_query_) return last_found_;
+    auto it = first_.find(make_key(query));
+    if (it == first_.end()) return 0;
+    last_query_.assign(query);
+    last_found_ = it->second;
+    return last_found_;
+  }
+  int32_t Find(std::string_view key) {
+    return Find(key, [](std::string_view q) { return q; });
+  }
+
+ private:
+  std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>> first_;
+  std::string last_query_;
+  int32_t last_found_ = 0;
+};
+
+// Sets the shared search state to a search's answer (0: nothing found, and
+// CURREC stays 1) and returns it.
+inline int32_t AnswerSearch(SearchState& s, int32_t found) {
+  s.FOUNDREC = found;
+  s.FOUNDFLAG = found != 0 ? 1 : 0;
+  s.CURREC = found != 0 ? found : 1;
+  return found;
+}
+
+}  // namespace hubtally
