@@ -8,6 +8,7 @@
 #include "control/activity_log.h"
 #include "support/board_run.h"
 #include "support/temp_dir.h"
+#include "support/yesterday.h"
 
 namespace hubtally {
 namespace {
@@ -17,32 +18,10 @@ namespace fs = std::filesystem;
 constexpr const char* kStamp = "2000 Jan 01 00:00:00";
 constexpr const char* kDone = "QVX OrvaneBBS Multi Tool 2.0.0.0 Linux/64 completed all tasks\n";
 
-// Yesterday as the program names its levels: year, month, day, no zeros.
-struct Day {
-  std::string year, month, day;
-  std::string Path() const { return year + "/" + month + "/" + day; }
-};
-
-Day Yesterday() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  tm.tm_mday -= 1;
-  tm.tm_hour = 12;
-  tm.tm_isdst = -1;
-  std::mktime(&tm);
-  return {std::to_string(tm.tm_year + 1900), std::to_string(tm.tm_mon + 1),
-          std::to_string(tm.tm_mday)};
-}
-
 class BackupEndToEndTest : public testing::Test {
  protected:
   void SetUp() override {
-    // Near midnight the program's yesterday could differ from the test's.
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    if (tm.tm_hour == 23 && tm.tm_min == 59) GTEST_SKIP() << "too close to midnight";
+    if (NearMidnight()) GTEST_SKIP() << "too close to midnight";
     day_ = Yesterday();
     run_path_ = fs::canonical(board_.path()).string();
     fs::create_directory(board_ / "logs");

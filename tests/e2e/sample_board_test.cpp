@@ -7,31 +7,12 @@
 
 #include "support/board_run.h"
 #include "support/temp_dir.h"
+#include "support/yesterday.h"
 
 namespace hubtally {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Yesterday as the backup names it: year/month/day without leading zeros.
-std::string YesterdayPath() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  tm.tm_mday -= 1;
-  tm.tm_hour = 12;
-  tm.tm_isdst = -1;
-  std::mktime(&tm);
-  return std::to_string(tm.tm_year + 1900) + "/" + std::to_string(tm.tm_mon + 1) + "/" +
-         std::to_string(tm.tm_mday);
-}
-
-bool NearMidnight() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  return tm.tm_hour == 23 && tm.tm_min == 59;
-}
 
 TEST(SampleBoardTest, AllFiveModes) {
   if (NearMidnight()) GTEST_SKIP() << "yesterday could change during the run";
@@ -52,7 +33,7 @@ TEST(SampleBoardTest, AllFiveModes) {
   EXPECT_EQ(log.back().substr(20), " Completed All Processes");
   EXPECT_FALSE(dir.Exists("hubtally.log"));
 
-  const std::string day = "hostlogs/" + YesterdayPath() + "/";
+  const std::string day = "hostlogs/" + Yesterday().Path() + "/";
   for (const char* name : {"mutil.log", "mis.log", "mis.1.log", "fidopoll.log", "qwkpoll.log"}) {
     EXPECT_EQ(dir.Read(day + name), TempDir::ReadFile(source + "/examples/board/hostlogs/" + name))
         << name;
