@@ -12,7 +12,8 @@ std::vector<MAILERLOG> MAILDATASORT(Run& run) {
   std::vector<MAILERLOG> table = MirroredRecords<MailerCodec>::Load(kMailerFile, 1, run.LASTREC);
   // std::string orders by unsigned bytes, a text before any longer text it begins.
   std::vector<uint32_t> order = TableOrder(table.size());
-  ExchangePass(order, [&](uint32_t a, uint32_t b) { return table[a].MAILER < table[b].MAILER; });
+  RankedExchangePass(order,
+                     [&](uint32_t a, uint32_t b) { return table[a].MAILER < table[b].MAILER; });
   std::vector<MAILERLOG> MAILDATA;
   MAILDATA.reserve(table.size());
   for (uint32_t k : order) MAILDATA.push_back(std::move(table[k]));

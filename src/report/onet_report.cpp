@@ -31,7 +31,7 @@ void SortByAddress(std::vector<OTHERNETS>& ONETDATA) {
     return std::tie(e.ZONE, e.NET, e.NODE);
   };
   std::vector<uint32_t> order = TableOrder(ONETDATA.size());
-  ExchangePass(order, [&](uint32_t a, uint32_t b) { return key(a) > key(b); });
+  RankedExchangePass(order, [&](uint32_t a, uint32_t b) { return key(a) > key(b); });
   std::vector<OTHERNETS> sorted;
   sorted.reserve(ONETDATA.size());
   for (uint32_t k : order) sorted.push_back(std::move(ONETDATA[k]));

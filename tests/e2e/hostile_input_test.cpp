@@ -1,5 +1,6 @@
 // Hostile host logs: lines of 16 MB, NUL bytes and bytes above 127, CR-only
-// and CR LF files, ten million tiny lines, 100,000 distinct echoes. Each run
+// and CR LF files, ten million tiny lines, 100,000 distinct echoes, mailer
+// names or announced addresses, an address line of 500 addresses. Each run
 // ends normally with the specified output and a bounded peak memory.
 #include <gtest/gtest.h>
 
@@ -76,6 +77,23 @@ std::string Row(const std::string& name, int in, int out, int dupe) {
   };
   return pad(name, 45) + pad(std::to_string(in), 12) + pad(std::to_string(out), 12) +
          pad(std::to_string(dupe), 8) + "\n";
+}
+
+std::string Pad(std::string s, size_t w) {
+  return s.size() < w ? s + std::string(w - s.size(), ' ') : s;
+}
+
+// The rows of the mailer report or the other network listing: between the
+// empty lines inside the two centred rule lines.
+std::string RuledRows(const std::string& report) {
+  std::string rule = "    ";
+  for (int i = 0; i < 35; ++i) rule += "-=";
+  rule += "-   \n";
+  size_t first = report.find(rule);
+  size_t second = report.find(rule, first + 1);
+  if (first == std::string::npos || second == std::string::npos) return "(no rules)";
+  size_t rows = first + rule.size() + 1;  // past the empty line
+  return second - 1 < rows ? "(no empty lines)" : report.substr(rows, second - 1 - rows);
 }
 
 // The rows of echorpt.rpt, between its two separators.
@@ -221,6 +239,75 @@ TEST(HostileInputTest, HundredThousandDistinctEchoesAreAllListedInTableOrder) {
   EXPECT_EQ(board.Echoes().size(), kEchoes + 2u);
   EXPECT_LT(result.peak_rss_kb, MiB(64));
   RecordProperty("seconds", std::to_string(seconds));
+}
+
+TEST(HostileInputTest, HundredThousandDistinctMailerNamesAreAllListedInDescendingOrder) {
+  HostileBoard board;
+  constexpr int kMailers = 100'000;
+  std::string log = "+ 14 Dec 00:00:01 BINKP 1 start\n", rows;
+  for (int i = 0; i < kMailers; ++i) {
+    std::string n =
+        std::to_string(1'000'000 + i).substr(1);  // six digits: byte order is number order
+    log += "  14 Dec 00:00:02 BINKP 1 Mailer Hubmail/" + n + " (Linux)\n";
+  }
+  for (int i = kMailers - 1; i >= 0; --i) {
+    rows += "       " + Pad("Hubmail/" + std::to_string(1'000'000 + i).substr(1) + " (Linux)", 40) +
+            "        " + Pad("1", 20) + "\n";
+  }
+  board.Log("mis.log", log);
+
+  auto start = std::chrono::steady_clock::now();
+  RunResult result = board.RunWith({"M"});
+  auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  EXPECT_EQ(RuledRows(board.dir.Read("mailrpt.rpt")), rows);
+  EXPECT_EQ(board.dir.Read("maillist.dat").size(), (kMailers + 2u) * 56);
+  EXPECT_LT(result.peak_rss_kb, MiB(64));
+  RecordProperty("seconds", std::to_string(seconds));
+}
+
+// One listing row: zone, net, node, domain and sightings in their columns.
+std::string OnetRow(int zone, int net, int node, const std::string& domain, int matched) {
+  return " " + Pad(std::to_string(zone), 5) + " " + Pad(std::to_string(net), 10) + " " +
+         Pad(std::to_string(node), 10) + " " + Pad(domain, 15) + " " + std::to_string(matched) +
+         "\n";
+}
+
+TEST(HostileInputTest, HundredThousandDistinctAnnouncedAddressesAreListedInAddressOrder) {
+  HostileBoard board;
+  constexpr int kNets = 50'000;  // two addresses a line, in two zones
+  std::string log = "+ 14 Dec 00:00:01 BINKP 1 start\n", zone1, zone2;
+  for (int net = kNets; net >= 1; --net) {
+    std::string n = std::to_string(net);
+    log += "  14 Dec 00:00:02 BINKP 1 ADR 1:" + n + "/1@fidonet 2:" + n + "/7.3@othernet\n";
+  }
+  for (int net = 1; net <= kNets; ++net) {
+    zone1 += OnetRow(1, net, 1, "fidonet", 1);
+    zone2 += OnetRow(2, net, 7, "othernet", 1);
+  }
+  board.Log("mis.log", log);
+
+  auto start = std::chrono::steady_clock::now();
+  RunResult result = board.RunWith({"T"});
+  auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  EXPECT_EQ(RuledRows(board.dir.Read("onetrpt.rpt")), zone1 + zone2);
+  EXPECT_EQ(board.dir.Read("onetlist.dat").size(), (2u * kNets + 1) * 32);
+  EXPECT_LT(result.peak_rss_kb, MiB(64));
+  RecordProperty("seconds", std::to_string(seconds));
+}
+
+TEST(HostileInputTest, AnAddressLineOfFiveHundredAddressesRecordsEachOfThem) {
+  HostileBoard board;
+  std::string line = "+ 14 Dec 00:00:01 BINKP 1 ADR";
+  for (int node = 500; node >= 1; --node) line += " 1:1/" + std::to_string(node) + "@fidonet";
+  board.Log("mis.log", line + "\n" + line);  // twice; the last line has no line end
+
+  board.RunWith({"T"});
+
+  // 500 entries seen twice each; one zone:net, listed by its lowest node.
+  EXPECT_EQ(board.dir.Read("onetlist.dat").size(), 501u * 32);
+  EXPECT_EQ(RuledRows(board.dir.Read("onetrpt.rpt")), OnetRow(1, 1, 1, "fidonet", 2));
 }
 
 }  // namespace

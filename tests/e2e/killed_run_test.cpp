@@ -1,7 +1,8 @@
 // A run killed with SIGKILL at a random moment, then run again: the second
 // run's outputs equal those of a run never interrupted (the activity log,
 // which accumulates, aside). Every mode rebuilds its files from the logs, so
-// nothing a killed run leaves may change what the next run writes.
+// nothing a killed run leaves may change what the next run writes. In the L
+// mode every log is in exactly one place whenever the kill comes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,6 +18,7 @@
 
 #include "support/board_run.h"
 #include "support/temp_dir.h"
+#include "support/yesterday.h"
 
 extern char** environ;
 
@@ -40,8 +42,9 @@ void MakeBigBoard(const TempDir& dir) {
   }
 }
 
-// Starts hubtally in `run_dir` with its console discarded; returns its pid.
-pid_t StartHubtally(const std::string& run_dir) {
+// Starts hubtally in `run_dir` with `args` and its console discarded;
+// returns its pid.
+pid_t StartHubtally(const std::string& run_dir, const std::vector<std::string>& args = kArgs) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -49,7 +52,7 @@ pid_t StartHubtally(const std::string& run_dir) {
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, run_dir.c_str());
   std::vector<std::string> text = {"hubtally"};
-  text.insert(text.end(), kArgs.begin(), kArgs.end());
+  text.insert(text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : text) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -120,6 +123,88 @@ TEST(KilledRunTest, RunAgainAfterASigkillAtARandomMomentWritesWhatAnUninterrupte
   }
   // Many kills must land while the run is still working, or the test proves little.
   EXPECT_GE(killed_in_flight, kKills / 4);
+}
+
+// The L mode: a host log directory of many ".log" entries, the backup
+// killed at a random moment. Whatever moment it is, every entry is in
+// exactly one place, its source or the day directory, and whole; the next
+// run moves the rest, so that all of them end in the day directory once.
+class KilledBackupTest : public testing::Test {
+ protected:
+  static constexpr int kEntries = 2000;
+
+  void SetUp() override {
+    if (NearMidnight()) GTEST_SKIP() << "too close to midnight";
+    day_ = "host/" + Yesterday().Path() + "/";
+  }
+
+  static std::string Name(int i) { return "e" + std::to_string(10000 + i) + ".log"; }
+
+  static void MakeBoard(const TempDir& dir) {
+    dir.Write("qvx.ini", "LogPath=logs/\nOrvaneLogs=host/\n");
+    fs::create_directories(dir / "logs");
+    for (int i = 0; i < kEntries; ++i) dir.Write("host/" + Name(i), Name(i));
+  }
+
+  // Entries that are in both places, in neither, or changed; empty when
+  // every entry is whole in exactly one place.
+  std::vector<std::string> Misplaced(const TempDir& dir, bool all_moved) const {
+    std::vector<std::string> problems;
+    for (int i = 0; i < kEntries; ++i) {
+      bool at_source = dir.Exists("host/" + Name(i)), moved = dir.Exists(day_ + Name(i));
+      if (at_source == moved) problems.push_back(Name(i) + (moved ? " in both" : " lost"));
+      if (all_moved && at_source) problems.push_back(Name(i) + " not moved");
+      std::string where = (moved ? day_ : std::string("host/")) + Name(i);
+      if ((at_source || moved) && dir.Read(where) != Name(i))
+        problems.push_back(Name(i) + " changed");
+    }
+    if (dir.Exists(day_)) {
+      size_t in_day = std::distance(fs::directory_iterator(dir / day_), fs::directory_iterator());
+      if (all_moved && in_day != kEntries) problems.push_back("the day holds other entries");
+    }
+    return problems;
+  }
+
+  std::string day_;
+};
+
+TEST_F(KilledBackupTest, EveryLogIsInExactlyOnePlaceAfterAKillAndAllAreMovedByTheNextRun) {
+  const std::vector<std::string> kBackup = {"L"};
+  Clock::time_point start = Clock::now();
+  {
+    TempDir clean;
+    MakeBoard(clean);
+    start = Clock::now();
+    RunResult result = RunHubtally(clean.path(), kBackup);
+    ASSERT_EQ(result.exit_status, 0) << result.console;
+  }
+  auto full_run = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+
+  unsigned seed = std::random_device{}();
+  SCOPED_TRACE("random seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  // A clean run's time counts its launcher too: kill within its first three quarters.
+  std::uniform_int_distribution<int64_t> delay(0, full_run.count() * 3 / 4);
+  int killed_in_flight = 0;
+  for (int i = 0; i < kKills; ++i) {
+    TempDir work;
+    MakeBoard(work);
+    pid_t pid = StartHubtally(work.path(), kBackup);
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) ++killed_in_flight;
+    std::vector<std::string> problems = Misplaced(work, false);
+    ASSERT_TRUE(problems.empty()) << "after kill " << i << ": " << problems.front();
+
+    RunResult again = RunHubtally(work.path(), kBackup);
+    ASSERT_EQ(again.exit_status, 0) << "after kill " << i << ": " << again.console;
+    problems = Misplaced(work, true);
+    ASSERT_TRUE(problems.empty()) << "after kill " << i << " and a new run: " << problems.front();
+  }
+  EXPECT_GE(killed_in_flight, kKills / 2);
 }
 
 }  // namespace
