@@ -149,6 +149,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Require(log.ends_with(" Completed All Processes\n"), "normal end not in the activity log");
     }
   }
+  // With the run directory as the host's log directory, the L mode moves the
+  // activity log into the day directory with the other logs.
+  if (!found) {
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(scratch.path(), ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      if (it->path().filename().string().starts_with("hubtally.log")) found = true;
+    }
+  }
   Require(found || err.find("Could not open activity log") != std::string::npos,
           "the activity log is lost");
   CheckLeftFiles(scratch, settings, normal_end);
