@@ -84,8 +84,11 @@ void CheckLeftFiles(const Scratch& scratch, const hubtally::Run& settings, bool 
     CheckNodeTally(tally);
     CheckNodeReport(scratch.Read("noderpt.rpt"), tally);
   }
-  for (const char* report : {"mailrpt.rpt", "onetrpt.rpt"}) {
-    if (scratch.IsFile(report)) CheckReport(scratch.Read(report));
+  if (settings.MAILBOOL) {
+    CheckMailerOutputs(scratch.Read("maillist.dat"), scratch.Read("mailrpt.rpt"));
+  }
+  if (settings.ONETBOOL) {
+    CheckOnetOutputs(scratch.Read("onetlist.dat"), scratch.Read("onetrpt.rpt"));
   }
 }
 
