@@ -140,20 +140,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (status == 1) Require(!err.empty(), "an error stop without a console line");
 
-  // The activity log: wherever it ended, every copy reads as a log.
-  bool found = false;
-  for (const std::string& place :
-       {std::string("hubtally.log"), std::string("logs/hubtally.log"), own_log}) {
-    if (!scratch.IsFile(place)) continue;
-    found = true;
-    std::string log = scratch.Read(place);
+  // The activity log: wherever the closers or the backup put it (the L mode
+  // moves it along when the host's logs are in the run directory), there is
+  // one, and it reads as a log.
+  std::vector<std::string> logs;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.path())) {
+    if (entry.is_regular_file() && entry.path().filename().string().starts_with("hubtally.log")) {
+      logs.push_back(entry.path().string());
+    }
+  }
+  Require(logs.size() <= 1, "more than one activity log");
+  Require(!logs.empty() || err.find("Could not open activity log") != std::string::npos,
+          "the activity log is lost");
+  for (const std::string& place : logs) {
+    std::string log = Scratch::ReadFile(place);
     CheckActivityLog(log);
     if (normal_end) {
       Require(log.ends_with(" Completed All Processes\n"), "normal end not in the activity log");
     }
   }
-  Require(found || err.find("Could not open activity log") != std::string::npos,
-          "the activity log is lost");
   CheckLeftFiles(scratch, settings, normal_end);
   return 0;
 }

@@ -58,8 +58,8 @@ bool Scratch::Write(const std::string& relative, std::string_view bytes) const {
   return ok;
 }
 
-std::string Scratch::Read(const std::string& relative) const {
-  std::ifstream in(path_ + "/" + relative, std::ios::binary);
+std::string Scratch::ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
