@@ -140,12 +140,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (status == 1) Require(!err.empty(), "an error stop without a console line");
 
-  // The activity log: wherever the closers or the backup put it (the L mode
-  // moves it along when the host's logs are in the run directory), there is
-  // one, and it reads as a log.
+  // The activity log: wherever the closers or the backup put it (LogPath= is
+  // a prefix, so "xhubtally.log" too; the L mode moves it along when the
+  // host's logs are in the run directory), there is one, and it reads as a
+  // log. No host log's name ends so.
   std::vector<std::string> logs;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.path())) {
-    if (entry.is_regular_file() && entry.path().filename().string().starts_with("hubtally.log")) {
+    if (entry.is_regular_file() && entry.path().filename().string().ends_with("hubtally.log")) {
       logs.push_back(entry.path().string());
     }
   }
