@@ -144,9 +144,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // a prefix, so "xhubtally.log" too; the L mode moves it along when the
   // host's logs are in the run directory), there is one, and it reads as a
   // log. No host log's name ends so.
+  // A LogPath= with a NUL byte names the file only up to it.
+  std::filesystem::path own_place =
+      (std::filesystem::path(scratch.path()) / own_log).lexically_normal();
   std::vector<std::string> logs;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.path())) {
-    if (entry.is_regular_file() && entry.path().filename().string().ends_with("hubtally.log")) {
+    bool own = entry.path().lexically_normal() == own_place;
+    if (entry.is_regular_file() &&
+        (own || entry.path().filename().string().ends_with("hubtally.log"))) {
       logs.push_back(entry.path().string());
     }
   }
