@@ -8,9 +8,9 @@ using namespace hubtally;
 using namespace hubtally::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return FuzzMode(data, size, "mis.log", [](Run& run) { MailerMode(run); },
-                  [](const Run&, const Scratch& scratch) {
-                    CheckWholeRecords("maillist.dat", scratch.Read("maillist.dat"), 56);
-                    CheckReport(scratch.Read("mailrpt.rpt"));
-                  });
+  return FuzzMode(
+      data, size, "mis.log", [](Run& run) { MailerMode(run); },
+      [](const Run&, const Scratch& scratch) {
+        CheckMailerOutputs(scratch.Read("maillist.dat"), scratch.Read("mailrpt.rpt"));
+      });
 }

@@ -7,9 +7,9 @@ using namespace hubtally;
 using namespace hubtally::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return FuzzMode(data, size, "mis.log", [](Run& run) { OtherNetMode(run); },
-                  [](const Run&, const Scratch& scratch) {
-                    CheckWholeRecords("onetlist.dat", scratch.Read("onetlist.dat"), 32);
-                    CheckReport(scratch.Read("onetrpt.rpt"));
-                  });
+  return FuzzMode(
+      data, size, "mis.log", [](Run& run) { OtherNetMode(run); },
+      [](const Run&, const Scratch& scratch) {
+        CheckOnetOutputs(scratch.Read("onetlist.dat"), scratch.Read("onetrpt.rpt"));
+      });
 }

@@ -84,8 +84,11 @@ void CheckLeftFiles(const Scratch& scratch, const hubtally::Run& settings, bool 
     CheckNodeTally(tally);
     CheckNodeReport(scratch.Read("noderpt.rpt"), tally);
   }
-  for (const char* report : {"mailrpt.rpt", "onetrpt.rpt"}) {
-    if (scratch.IsFile(report)) CheckReport(scratch.Read(report));
+  if (settings.MAILBOOL) {
+    CheckMailerOutputs(scratch.Read("maillist.dat"), scratch.Read("mailrpt.rpt"));
+  }
+  if (settings.ONETBOOL) {
+    CheckOnetOutputs(scratch.Read("onetlist.dat"), scratch.Read("onetrpt.rpt"));
   }
 }
 
@@ -137,29 +140,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (status == 1) Require(!err.empty(), "an error stop without a console line");
 
-  // The activity log: wherever it ended, every copy reads as a log.
-  bool found = false;
-  for (const std::string& place :
-       {std::string("hubtally.log"), std::string("logs/hubtally.log"), own_log}) {
-    if (!scratch.IsFile(place)) continue;
-    found = true;
-    std::string log = scratch.Read(place);
+  // The activity log: wherever the closers or the backup put it (LogPath= is
+  // a prefix, so "xhubtally.log" too; the L mode moves it along when the
+  // host's logs are in the run directory), there is one, and it reads as a
+  // log. No host log's name ends so.
+  // A LogPath= with a NUL byte names the file only up to it.
+  std::filesystem::path own_place =
+      (std::filesystem::path(scratch.path()) / own_log).lexically_normal();
+  std::vector<std::string> logs;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.path())) {
+    bool own = entry.path().lexically_normal() == own_place;
+    if (entry.is_regular_file() &&
+        (own || entry.path().filename().string().ends_with("hubtally.log"))) {
+      logs.push_back(entry.path().string());
+    }
+  }
+  Require(logs.size() <= 1, "more than one activity log");
+  Require(!logs.empty() || err.find("Could not open activity log") != std::string::npos,
+          "the activity log is lost");
+  for (const std::string& place : logs) {
+    std::string log = Scratch::ReadFile(place);
     CheckActivityLog(log);
     if (normal_end) {
       Require(log.ends_with(" Completed All Processes\n"), "normal end not in the activity log");
     }
   }
-  // With the run directory as the host's log directory, the L mode moves the
-  // activity log into the day directory with the other logs.
-  if (!found) {
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(scratch.path(), ec);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      if (it->path().filename().string().starts_with("hubtally.log")) found = true;
-    }
-  }
-  Require(found || err.find("Could not open activity log") != std::string::npos,
-          "the activity log is lost");
   CheckLeftFiles(scratch, settings, normal_end);
   return 0;
 }

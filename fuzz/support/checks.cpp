@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "control/activity_log.h"
 #include "store/codec.h"
 #include "store/echo_store.h"
+#include "store/mailer_store.h"
 #include "store/node_store.h"
+#include "store/onet_store.h"
 #include "support/scratch.h"
 
 namespace hubtally::fuzz {
@@ -173,6 +176,49 @@ void CheckNodeReport(std::string_view text, std::string_view tally) {
   Require(lines[9].starts_with("    -=-=") && lines[11 + listed].empty() &&
               lines[12 + listed] == lines[9] && lines[13 + listed].starts_with(" Totals:"),
           "noderpt.rpt: rows do not match the tally");
+}
+
+// The report's lines less its fixed ones: heading (6), empty, column title,
+// rule, empty; after the rows empty, rule, empty and the footer (5).
+size_t RuledReportRows(std::string_view report) {
+  size_t lines = Lines(report).size();
+  Require(lines >= 18, "report: shorter than its fixed lines");
+  return lines - 18;
+}
+
+void CheckMailerOutputs(std::string_view list, std::string_view report) {
+  constexpr size_t kSize = MailerCodec::kSize;
+  Require(list.size() % kSize == 0 && list.size() >= 2 * kSize, "maillist.dat: records");
+  size_t n = list.size() / kSize;
+  Require(AllZero(Record(list, kSize, 0), kSize), "maillist.dat: record 0 not zero");
+  Require(Record(list, kSize, 1)[0] == 0, "maillist.dat: record 1 has a name");
+  std::set<std::string> names;
+  for (size_t k = 1; k < n; ++k) {
+    const uint8_t* r = Record(list, kSize, k);
+    Require(CleanText(r, 50) && r[51] == 0, "maillist.dat: unclean name or padding");
+    Require(names.insert(MailerCodec::Decode(r).MAILER).second, "maillist.dat: a name twice");
+  }
+  CheckReport(report);
+  Require(RuledReportRows(report) == n - 2, "mailrpt.rpt: rows do not match the list");
+}
+
+void CheckOnetOutputs(std::string_view list, std::string_view report) {
+  constexpr size_t kSize = OnetCodec::kSize;
+  Require(list.size() % kSize == 0, "onetlist.dat: not whole records");
+  size_t n = list.size() / kSize;
+  Require(n == 0 || AllZero(Record(list, kSize, 0), kSize), "onetlist.dat: record 0 not zero");
+  std::set<std::tuple<int32_t, int32_t, int32_t, std::string>> addresses;
+  std::set<std::pair<int32_t, int32_t>> listed;
+  for (size_t k = 1; k < n; ++k) {
+    const uint8_t* r = Record(list, kSize, k);
+    Require(CleanText(r + 12, 8) && AllZero(r + 21, 3), "onetlist.dat: unclean domain or gap");
+    OTHERNETS e = OnetCodec::Decode(r);
+    Require(addresses.insert({e.ZONE, e.NET, e.NODE, e.DOMAIN}).second,
+            "onetlist.dat: an address twice under one domain");
+    if (e.ZONE != 0) listed.insert({e.ZONE, e.NET});
+  }
+  CheckReport(report);
+  Require(RuledReportRows(report) == listed.size(), "onetrpt.rpt: rows do not match the list");
 }
 
 }  // namespace hubtally::fuzz

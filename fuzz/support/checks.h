@@ -39,4 +39,14 @@ void CheckEchoReport(std::string_view text, std::string_view tally, const Run& r
 // when it counted nothing.
 void CheckNodeReport(std::string_view text, std::string_view tally);
 
+// maillist.dat and mailrpt.rpt: whole 56-byte records, record 0 zero, record
+// 1 nameless, distinct names of at most 50 bytes, meaningless bytes zero;
+// one report row for every record but the blank one.
+void CheckMailerOutputs(std::string_view list, std::string_view report);
+
+// onetlist.dat and onetrpt.rpt: whole 32-byte records, record 0 zero, no
+// address twice under one domain, meaningless bytes zero; one listing row
+// for every zone:net pair of a zone other than 0.
+void CheckOnetOutputs(std::string_view list, std::string_view report);
+
 }  // namespace hubtally::fuzz

@@ -58,8 +58,8 @@ bool Scratch::Write(const std::string& relative, std::string_view bytes) const {
   return ok;
 }
 
-std::string Scratch::Read(const std::string& relative) const {
-  std::ifstream in(path_ + "/" + relative, std::ios::binary);
+std::string Scratch::ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -83,8 +83,9 @@ bool SafeRelativePath(std::string_view path) {
 
 void Require(bool ok, std::string_view what) {
   if (ok) return;
-  std::fprintf(stderr, "hubtally fuzz check failed: %.*s\n", static_cast<int>(what.size()),
-               what.data());
+  std::error_code ec;
+  std::fprintf(stderr, "hubtally fuzz check failed: %.*s\n(scratch directory left: %s)\n",
+               static_cast<int>(what.size()), what.data(), fs::current_path(ec).string().c_str());
   std::abort();
 }
 

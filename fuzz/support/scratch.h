@@ -24,7 +24,8 @@ class Scratch {
   // Returns false when the file system refuses.
   bool Write(const std::string& relative, std::string_view bytes) const;
   // The bytes of `relative`; empty when it cannot be read.
-  std::string Read(const std::string& relative) const;
+  std::string Read(const std::string& relative) const { return ReadFile(path_ + "/" + relative); }
+  static std::string ReadFile(const std::string& path);
   bool IsFile(const std::string& relative) const;
 
  private:
