@@ -56,18 +56,18 @@ void LineReader::Rewind() {
 
 bool LineReader::Fill() {
   if (eof_ || fd_ < 0) return false;
-  // Keep the unconsumed bytes, moved to the front; grow only for a line
-  // longer than the buffer.
+  // Keep the unconsumed bytes, moved to the front; grow only when a long
+  // line leaves less than half the buffer (at most half a block) to read into.
   if (begin_ > 0) {
     std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
-  if (buf_.size() - end_ < kBlock / 2) buf_.resize(buf_.size() * 2);
+  if (buf_.size() - end_ < std::min(buf_.size(), kBlock) / 2) buf_.resize(buf_.size() * 2);
   next_lf_ = next_cr_ = kUnknown;
   ++stretch_;
   for (;;) {
-    ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
+    ssize_t n = ::read(fd_, buf_.data() + end_, std::min(buf_.size() - end_, read_limit_));
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowIoError(errno, path_);

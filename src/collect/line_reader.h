@@ -6,6 +6,7 @@
 // until the next call of Next(). Lines of any length are served whole.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -17,6 +18,9 @@ namespace hubtally {
 class LineReader {
  public:
   LineReader() = default;
+  // A reader whose every read(2) asks for at most `read_limit` bytes, so that
+  // tests can make line ends fall across reads and buffer moves in small files.
+  explicit LineReader(size_t read_limit) : read_limit_(read_limit) {}
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
   ~LineReader() { Close(); }
@@ -63,6 +67,7 @@ class LineReader {
 
   static constexpr size_t kBlock = 1 << 18;
   static constexpr size_t kSmallBlock = 1 << 12;
+  size_t read_limit_ = SIZE_MAX;
   int fd_ = -1;
   std::string path_;
   std::vector<char> buf_;

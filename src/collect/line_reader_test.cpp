@@ -28,9 +28,10 @@ std::vector<std::string> Split(const std::string& text) {
   return lines;
 }
 
-std::vector<std::string> Read(RunFixture& f, const std::string& text) {
+std::vector<std::string> Read(RunFixture& f, const std::string& text,
+                              size_t read_limit = SIZE_MAX) {
   f.dir.Write("t.log", text);
-  LineReader reader;
+  LineReader reader(read_limit);
   EXPECT_EQ(reader.Open("t.log"), 0);
   std::vector<std::string> lines;
   std::string_view line;
@@ -66,6 +67,29 @@ TEST(LineReaderTest, RandomLineEndsAcrossBlocksAndLongLines) {
     }
     if (t % 2) text.resize(text.size() - 1);
     ASSERT_EQ(Read(f, text), Split(text)) << "text " << t;
+  }
+}
+
+TEST(LineReaderTest, ShortReadsSplitLineEndsAndMoveTheBuffer) {
+  // Reads of a few bytes put a CR LF pair, or a line, across two reads of a
+  // small file; lines longer than half the buffer make it grow.
+  RunFixture f;
+  uint32_t seed = 5;
+  auto next = [&](uint32_t below) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % below;
+  };
+  for (size_t read_limit : {1, 2, 3, 7, 64}) {
+    for (int t = 0; t < 40; ++t) {
+      std::string text;
+      while (text.size() < 9000) {
+        text.append(next(8) == 0 ? 3000 + next(3000) : next(12), 'a' + static_cast<char>(t % 26));
+        static const char* kEnds[] = {"\n", "\r\n", "\r", "\r\r\n"};
+        text += kEnds[next(4)];
+      }
+      if (t % 2) text.resize(text.size() - 1);
+      ASSERT_EQ(Read(f, text, read_limit), Split(text)) << "reads of " << read_limit << ", text " << t;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 
@@ -43,6 +44,13 @@ void ActivityLog::SectionStart(std::string_view text) {
 }
 
 void ActivityLog::MakeRoom(size_t n) {
+  // The buffer doubles up to its full size as lines come, so a short run
+  // does not clear a megabyte it never fills.
+  size_t wanted = used_ + n;
+  if (buffer_.size() < kBufferSize && wanted <= kBufferSize) {
+    buffer_.resize(std::max(std::bit_ceil(wanted), kFirstBufferSize));
+    return;
+  }
   Flush();
   if (buffer_.size() < std::max(n, kBufferSize)) buffer_.resize(std::max(n, kBufferSize));
 }

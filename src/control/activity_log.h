@@ -79,6 +79,7 @@ class ActivityLog {
   void MakeRoom(size_t n);
   void Flush();
 
+  static constexpr size_t kFirstBufferSize = size_t{4} << 10;
   static constexpr size_t kBufferSize = size_t{1} << 20;
   int fd_ = -1;
   int write_error_ = 0;
