@@ -1,8 +1,9 @@
 // The line reader against a plain reference: lines end at LF, CR or CR LF,
 // the last line counts without an end, and a rewind reads the same lines
-// again. The input's first two bytes choose a filler of up to 512 KB put
-// before the rest, so that line ends, CR LF pairs and long lines fall across
-// the reader's block boundaries and buffer growth.
+// again. The input's first byte sets how many bytes each read asks for (0:
+// as many as fit), the second a filler of up to 8 KB put before the rest, so
+// that line ends, CR LF pairs and long lines fall across reads, buffer moves
+// and buffer growth.
 #include <string>
 #include <vector>
 
@@ -42,19 +43,21 @@ std::vector<std::string> ReaderLines(LineReader& reader) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes = Bytes(data, size);
   std::string text;
+  size_t read_limit = SIZE_MAX;
   if (bytes.size() >= 2) {
-    // Bit 15: the filler is ended by a line feed, or is one long line that
-    // the input runs on; bits 0-14: its length in units of 16 bytes.
-    unsigned choice = static_cast<uint8_t>(bytes[0]) << 8 | static_cast<uint8_t>(bytes[1]);
-    text.assign((choice & 0x7fff) * 16, 'x');
-    if ((choice & 0x8000) && !text.empty()) text.back() = '\n';
+    if (bytes[0] != 0) read_limit = static_cast<uint8_t>(bytes[0]);
+    // Bit 7: the filler is ended by a line feed, or is one long line that
+    // the input runs on; bits 0-6: its length in units of 64 bytes.
+    unsigned choice = static_cast<uint8_t>(bytes[1]);
+    text.assign((choice & 0x7f) * 64, 'x');
+    if ((choice & 0x80) && !text.empty()) text.back() = '\n';
     bytes.remove_prefix(2);
   }
   text.append(bytes);
 
   Scratch& scratch = Scratch::Fresh();
   Require(scratch.Write("mutil.log", text), "cannot write the log");
-  LineReader reader;
+  LineReader reader(read_limit);
   Require(reader.Open("mutil.log") == 0, "cannot open the log");
   std::vector<std::string> want = ReferenceLines(text);
   Require(ReaderLines(reader) == want, "lines differ from the reference");
