@@ -138,7 +138,13 @@ class KilledBackupTest : public testing::Test {
     day_ = "host/" + Yesterday().Path() + "/";
   }
 
-  static std::string Name(int i) { return "e" + std::to_string(10000 + i) + ".log"; }
+  static std::string Name(int i) {
+    // Built by appending: g++ 12 warns (-Wrestrict, wrongly) on "e" + std::to_string(...).
+    std::string name = "e";
+    name += std::to_string(10000 + i);
+    name += ".log";
+    return name;
+  }
 
   static void MakeBoard(const TempDir& dir) {
     dir.Write("qvx.ini", "LogPath=logs/\nOrvaneLogs=host/\n");
