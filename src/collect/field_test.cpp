@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/small_random.h"
+
 namespace hubtally {
 namespace {
 
@@ -44,16 +46,15 @@ TEST(FieldTest, FindAgreesWithTheStandardSearch) {
   const std::string_view markers[] = {
       " BINKP ", "Authenticating ", " to ", "to ", " ", "  ", "", "@", "aa", " a a", "Import "};
   std::vector<std::string> texts = {"", " ", "  BINKP 1", "x BINKP 1 y BINKP 2", " to", "to  to "};
-  uint32_t seed = 3;
+  SmallRandom random{3};
   for (int t = 0; t < 4000; ++t) {
     std::string text;
-    int n = static_cast<int>(seed % 40);
+    int n = static_cast<int>(random.seed % 40);
     for (int k = 0; k < n; ++k) {
-      seed = seed * 1664525u + 1013904223u;
       static const char kBytes[] = " atoIBNKP@\0mr";
-      text.push_back(kBytes[(seed >> 10) % (sizeof kBytes - 1)]);
+      text.push_back(kBytes[(random.Step() >> 10) % (sizeof kBytes - 1)]);
     }
-    seed = seed * 1664525u + 1013904223u;
+    random.Step();
     texts.push_back(text);
   }
   for (const std::string& text : texts) {

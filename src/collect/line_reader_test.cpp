@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/run_fixture.h"
+#include "support/small_random.h"
 
 namespace hubtally {
 namespace {
@@ -39,15 +40,6 @@ std::vector<std::string> Read(RunFixture& f, const std::string& text,
   return lines;
 }
 
-// A small repeatable generator: next(n) is below n.
-struct Random {
-  uint32_t seed;
-  uint32_t operator()(uint32_t below) {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % below;
-  }
-};
-
 TEST(LineReaderTest, LineEndsOfEveryKind) {
   RunFixture f;
   const std::string texts[] = {
@@ -61,7 +53,7 @@ TEST(LineReaderTest, RandomLineEndsAcrossBlocksAndLongLines) {
   // Mostly short lines with some far longer than a block, CR LF pairs split
   // by block boundaries, stretches with no CR at all and stretches of CRs.
   RunFixture f;
-  Random next{11};
+  SmallRandom next{11};
   for (int t = 0; t < 12; ++t) {
     std::string text;
     while (text.size() < 700000) {
@@ -79,7 +71,7 @@ TEST(LineReaderTest, ShortReadsSplitLineEndsAndMoveTheBuffer) {
   // Reads of a few bytes put a CR LF pair, or a line, across two reads of a
   // small file; lines longer than half the buffer make it grow.
   RunFixture f;
-  Random next{5};
+  SmallRandom next{5};
   for (size_t read_limit : {1, 2, 3, 7, 64}) {
     for (int t = 0; t < 40; ++t) {
       std::string text;

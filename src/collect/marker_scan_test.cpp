@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/run_fixture.h"
+#include "support/small_random.h"
 
 namespace hubtally {
 namespace {
@@ -16,12 +17,12 @@ namespace {
 std::string RandomLog(uint32_t seed) {
   static const char* kPieces[] = {" BINKP ", "BINKP", " to ", "to", "Sending: ", "Send", "@",
                                   "x",       " ",     "  ",   "\n", "\r\n",      "\r",   "ADR "};
+  SmallRandom random{seed};
   std::string text;
   while (text.size() < 600000) {
-    seed = seed * 1664525u + 1013904223u;
-    uint32_t piece = (seed >> 8) % std::size(kPieces);
-    if ((seed >> 20) % 5000 == 0) text.append(300000, 'y');
-    text += kPieces[piece];
+    uint32_t state = random.Step();
+    if ((state >> 20) % 5000 == 0) text.append(300000, 'y');
+    text += kPieces[(state >> 8) % std::size(kPieces)];
   }
   return text;
 }

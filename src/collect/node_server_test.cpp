@@ -6,6 +6,7 @@
 #include "collect/node_collectors.h"
 #include "collect/node_scheme.h"
 #include "support/run_fixture.h"
+#include "support/small_random.h"
 
 namespace hubtally {
 namespace {
@@ -72,14 +73,12 @@ std::string RandomServerLog(uint32_t seed, int lines) {
       " BINKP 3 ",
       "Authenticating 21:1/100@any BINKP 3 ",
   };
+  SmallRandom random{seed};
   std::string log;
   for (int i = 0; i < lines; ++i) {
-    int pieces = 1 + static_cast<int>(seed % 4);
-    for (int p = 0; p < pieces; ++p) {
-      seed = seed * 1664525u + 1013904223u;
-      log += kPieces[(seed >> 8) % (sizeof kPieces / sizeof kPieces[0])];
-    }
-    log += (seed & 1) ? "\n" : "\r\n";
+    int pieces = 1 + static_cast<int>(random.seed % 4);
+    for (int p = 0; p < pieces; ++p) log += kPieces[random(std::size(kPieces))];
+    log += (random.seed & 1) ? "\n" : "\r\n";
   }
   return log;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "report/exchange_sort.h"
+#include "support/small_random.h"
 
 namespace hubtally {
 namespace {
@@ -52,13 +53,9 @@ void LiteralPasses(std::vector<ECHORECORD>& table, const std::vector<Rule>& pass
 
 // Tables full of ties: small count ranges, networks differing only in case,
 // names repeated (the store never repeats one, the passes must not care).
-std::vector<ECHORECORD> RandomTable(uint32_t& seed, size_t n) {
+std::vector<ECHORECORD> RandomTable(SmallRandom& next, size_t n) {
   static const char* kNetworks[] = {"", "fidonet", "FIDONET", "fsxnet", "FsxNet", "araknet"};
   static const char* kNames[] = {"", "ALPHA", "BETA", "ECHO", "ECHO_2", "Z", "a", "\xe9T\xc9"};
-  auto next = [&](uint32_t below) {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % below;
-  };
   std::vector<ECHORECORD> table(n);
   uint32_t range = 1 + next(6);
   for (ECHORECORD& e : table) {
@@ -81,9 +78,9 @@ std::vector<std::string> Names(const std::vector<ECHORECORD>& table) {
 }
 
 TEST(EchoSortTest, EverySortLeavesWhatItsLiteralPassesLeave) {
-  uint32_t seed = 77;
+  SmallRandom random{77};
   for (int t = 0; t < 400; ++t) {
-    std::vector<ECHORECORD> table = RandomTable(seed, t % 45);
+    std::vector<ECHORECORD> table = RandomTable(random, t % 45);
     EchoSortKeys keys = MakeEchoSortKeys(table);
     for (const auto& [sort, passes] : Sorts()) {
       std::vector<ECHORECORD> literal = table;
@@ -99,9 +96,9 @@ TEST(EchoSortTest, EverySortLeavesWhatItsLiteralPassesLeave) {
 
 TEST(EchoSortTest, SortsAppliedOneAfterAnotherAsTheReportAppliesThem) {
   // E3, E1, E5, E4, E2: each sort works on what the one before it left.
-  uint32_t seed = 5;
+  SmallRandom random{5};
   for (int t = 0; t < 200; ++t) {
-    std::vector<ECHORECORD> table = RandomTable(seed, 30);
+    std::vector<ECHORECORD> table = RandomTable(random, 30);
     EchoSortKeys keys = MakeEchoSortKeys(table);
     std::vector<ECHORECORD> literal = table;
     std::vector<uint32_t> order = TableOrder(table.size());

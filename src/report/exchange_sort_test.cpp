@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "support/small_random.h"
+
 namespace hubtally {
 namespace {
 
@@ -57,11 +59,8 @@ std::vector<std::vector<int>> KeyTables() {
                                           {3, 3, 3, 3},
                                           {1, 1, 2, 2, 1, 1, 2, 2},
                                           {0, 9, 0, 9, 0, 9, 5}};
-  uint32_t seed = 2024;
-  auto next = [&](uint32_t below) {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<int>((seed >> 8) % below);
-  };
+  SmallRandom random{2024};
+  auto next = [&](uint32_t below) { return static_cast<int>(random(below)); };
   for (int t = 0; t < 3000; ++t) {
     int n = next(60);
     int range = 1 + next(t % 3 == 0 ? 3 : (t % 3 == 1 ? 12 : 1000));

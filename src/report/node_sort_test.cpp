@@ -7,6 +7,7 @@
 
 #include "control/number.h"
 #include "report/node_report.h"
+#include "support/small_random.h"
 
 namespace hubtally {
 namespace {
@@ -50,11 +51,7 @@ TEST(NodeSortTest, LeavesWhatALiteralExchangeOfWholeRecordsLeaves) {
   static const char* kAddresses[] = {"",        "1:2/3",   "1:2/3",       "2:1/1",    "10:1/1",
                                      "1:2/30",  "CoveNet", "quarknet",    "PIXELNET", "3:3/3",
                                      "1:2/3.4", "1::2/3",  "999:999/999", "21:1/100"};
-  uint32_t seed = 9;
-  auto next = [&](uint32_t below) {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % below;
-  };
+  SmallRandom next{9};
   for (int t = 0; t < 300; ++t) {
     std::vector<NODERECORD> table(t % 40);
     int32_t count = 0;
