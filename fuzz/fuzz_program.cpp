@@ -4,8 +4,8 @@
 // qwkpoll.log; a missing piece is a missing file. The logs are written where
 // the fuzzed qvx.ini says the host keeps them. The driver runs in the scratch
 // directory with its console captured, and must end with exit status 0 or 1,
-// a readable activity log where the closer put it, whole tally files and,
-// after a normal end, complete reports.
+// a readable activity log where the closer put it, qvx.ini as it was, whole
+// tally files and, after a normal end, complete reports.
 #include <unistd.h>
 
 #include <filesystem>
@@ -59,9 +59,6 @@ class CapturedConsole {
   std::streambuf* err_;
 };
 
-bool NoNul(std::string_view s) { return s.find('\0') == std::string_view::npos; }
-std::string CPath(const std::string& s) { return s.substr(0, s.find('\0')); }
-
 void CheckLeftFiles(const Scratch& scratch, const hubtally::Run& settings, bool normal_end) {
   for (auto [name, size] : {std::pair{"echocnt.dat", size_t{72}},
                             {"nodecnt.dat", size_t{36}},
@@ -109,14 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CapturedConsole quiet;
     READCONFIGFILE(settings);
   }
-  if (!NoNul(settings.ORVANELOGS) || !SafeRelativePath(settings.ORVANELOGS) ||
+  if (!SafeRelativePath(settings.ORVANELOGS) ||
       !SafeRelativePath(settings.LOGSPATH + "hubtally.log")) {
     return -1;
   }
   for (size_t i = 2; i < pieces.size() && i - 2 < std::size(kLogNames); ++i) {
     scratch.Write(settings.ORVANELOGS + kLogNames[i - 2], pieces[i]);
   }
-  std::string own_log = CPath(settings.LOGSPATH + "hubtally.log");
+  std::string own_log = settings.LOGSPATH + "hubtally.log";
   std::error_code ignored;
   std::filesystem::create_directories(
       std::filesystem::path(scratch.path()) / std::filesystem::path(own_log).parent_path(),
@@ -132,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Require(::chdir(scratch.path().c_str()) == 0, "cannot return to the scratch directory");
   Require(status == 0 || status == 1, "exit status neither 0 nor 1");
+  if (pieces.size() > 1) Require(scratch.Read(CONFIGFILE) == pieces[1], "qvx.ini changed");
   settings.arguments.assign(argv.begin() + 1, argv.end());
   bool help = ReadArguments(settings) == Arguments::kHelp;
   bool normal_end = status == 0 && !help;
@@ -143,15 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The activity log: wherever the closers or the backup put it (LogPath= is
   // a prefix, so "xhubtally.log" too; the L mode moves it along when the
   // host's logs are in the run directory), there is one, and it reads as a
-  // log. No host log's name ends so.
-  // A LogPath= with a NUL byte names the file only up to it.
-  std::filesystem::path own_place =
-      (std::filesystem::path(scratch.path()) / own_log).lexically_normal();
+  // log. No host log's name ends so; no tally or report file may be it.
   std::vector<std::string> logs;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.path())) {
-    bool own = entry.path().lexically_normal() == own_place;
-    if (entry.is_regular_file() &&
-        (own || entry.path().filename().string().ends_with("hubtally.log"))) {
+    if (entry.is_regular_file() && entry.path().filename().string().ends_with("hubtally.log")) {
       logs.push_back(entry.path().string());
     }
   }

@@ -24,6 +24,14 @@ std::string_view AfterOrWhole(std::string_view text, char c) {
   return at == std::string_view::npos ? text : text.substr(at + 1);
 }
 
+// A path setting ends at a NUL byte, which no file name can hold. Kept, it
+// would cut every name built on the setting short there, and the names
+// appended after it would be lost: "LogPath=qvx.ini" with a NUL after it
+// would have the activity log renamed over the settings file itself.
+std::string_view PathValue(std::string_view value) {
+  return value.substr(0, value.find('\0'));
+}
+
 }  // namespace
 
 NETADDRESSRECORD ParseNetAddress(std::string_view value) {
@@ -40,8 +48,8 @@ NETADDRESSRECORD ParseNetAddress(std::string_view value) {
 void ApplyConfigLine(Run& run, std::string_view line) {
   if (TakeKey(line, "BBS=")) run.BBSNAME = line;
   if (TakeKey(line, "Sysop=")) run.SYSOP = line;
-  if (TakeKey(line, "LogPath=")) run.LOGSPATH = line;
-  if (TakeKey(line, "OrvaneLogs=")) run.ORVANELOGS = line;
+  if (TakeKey(line, "LogPath=")) run.LOGSPATH = PathValue(line);
+  if (TakeKey(line, "OrvaneLogs=")) run.ORVANELOGS = PathValue(line);
   if (TakeKey(line, "NetAddress=")) run.NETADDRESS.push_back(ParseNetAddress(line));
   if (TakeKey(line, "EchoExclude=")) run.ECHOEXCLUDE.emplace_back(line);
   if (TakeKey(line, "NetworkExclude=")) run.NETWORKEXCLUDE.emplace_back(line);

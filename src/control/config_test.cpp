@@ -74,6 +74,16 @@ TEST(ConfigTest, BinaryBytesAndNoLineEndAtAll) {
   EXPECT_EQ(run.BBSNAME, std::string("a\0b\xff", 4));
 }
 
+TEST(ConfigTest, APathSettingEndsAtANulByte) {
+  // The names built on the setting keep what is appended to it.
+  static const char kText[] = "LogPath=qvx.ini\0x\nOrvaneLogs=host/\0\xff/\nSysop=a\0b\n";
+  hubtally::Run run;
+  ReadConfig(std::string(kText, sizeof kText - 1), run);
+  EXPECT_EQ(run.LOGSPATH, "qvx.ini");
+  EXPECT_EQ(run.ORVANELOGS, "host/");
+  EXPECT_EQ(run.SYSOP, std::string("a\0b", 3));
+}
+
 TEST(ConfigTest, MissingFileLeavesEverythingEmpty) {
   TempDir dir;
   DirectoryChange cd(dir.path());

@@ -55,6 +55,17 @@ TEST(RunControlTest, HeaderLinesAndTheNormalEnd) {
   EXPECT_FALSE(dir.Exists("hubtally.log"));
 }
 
+TEST(RunControlTest, ANulByteInLogPathCannotSendTheLogOverAnotherFile) {
+  // The setting ends at the NUL; the log's own name is still appended to it.
+  TempDir dir;
+  const std::string config("LogPath=qvx.ini\0own/\n", 21);
+  dir.Write("qvx.ini", config);
+  RunResult result = RunHubtally(dir.path(), {"D7"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(dir.Read("qvx.ini"), config);
+  EXPECT_EQ(Events(dir.Read("qvx.inihubtally.log")).back(), " Completed All Processes");
+}
+
 TEST(RunControlTest, TheLogStaysAndGrowsWithoutALogPathOrWhenItsDirectoryIsMissing) {
   for (const char* config : {"BBS=x\n", "LogPath=missing/\n"}) {
     TempDir dir;
