@@ -10,19 +10,16 @@
 #include "report/echo_sort.h"
 #include "report/exchange_sort.h"
 #include "report/node_report.h"
+#include "support/small_random.h"
 
 namespace {
 
 using hubtally::ECHORECORD;
 using hubtally::EchoSortKeys;
 using hubtally::NODERECORD;
+using hubtally::SmallRandom;
 
 enum Kind { kWorst = 0, kTies = 1 };
-
-uint32_t Next(uint32_t& seed, uint32_t below) {
-  seed = seed * 1664525u + 1013904223u;
-  return (seed >> 8) % below;
-}
 
 std::string Padded(size_t k) {
   std::string digits = std::to_string(k);
@@ -32,7 +29,7 @@ std::string Padded(size_t k) {
 std::vector<ECHORECORD> EchoTable(size_t n, Kind kind) {
   static const char* kNetworks[] = {"zednet", "tqwnet", "hobbynet", "FSXNET", "fidonet", ""};
   std::vector<ECHORECORD> table(n);
-  uint32_t seed = 7;
+  SmallRandom next{7};
   for (size_t k = 0; k < n; ++k) {
     ECHORECORD& e = table[k];
     if (kind == kWorst) {
@@ -40,11 +37,11 @@ std::vector<ECHORECORD> EchoTable(size_t n, Kind kind) {
       e.E_NAME = "ECHO_" + Padded(n - k);
       e.E_DOMAIN = kNetworks[k * 6 / n];
     } else {
-      e.E_ICOUNT = static_cast<int32_t>(Next(seed, 10));
-      e.E_OCOUNT = static_cast<int32_t>(Next(seed, 10));
-      e.E_DUPE = static_cast<int32_t>(Next(seed, 3));
-      e.E_NAME = "ECHO_" + Padded(Next(seed, 20));
-      e.E_DOMAIN = kNetworks[Next(seed, 6)];
+      e.E_ICOUNT = static_cast<int32_t>(next(10));
+      e.E_OCOUNT = static_cast<int32_t>(next(10));
+      e.E_DUPE = static_cast<int32_t>(next(3));
+      e.E_NAME = "ECHO_" + Padded(next(20));
+      e.E_DOMAIN = kNetworks[next(6)];
     }
   }
   return table;
@@ -77,9 +74,9 @@ BENCHMARK_TEMPLATE(BM_EchoSort, hubtally::SortByNetwork)->Apply(Sizes);
 void BM_NodeSort(benchmark::State& state) {
   size_t n = static_cast<size_t>(state.range(0));
   std::vector<NODERECORD> table(n);
-  uint32_t seed = 3;
+  SmallRandom next{3};
   for (size_t k = 0; k < n; ++k) {
-    size_t a = state.range(1) == kWorst ? n - k : Next(seed, 20);
+    size_t a = state.range(1) == kWorst ? n - k : next(20);
     table[k].N_NODE = std::to_string(1 + a % 4) + ":" + std::to_string(a / 4 % 5000) + "/" +
                       std::to_string(a / 20000);
     if (state.range(1) == kTies && a % 7 == 0) table[k].N_NODE = a % 2 ? "CoveNet" : "";

@@ -9,6 +9,7 @@
 #include "sample_lines.h"
 #include "store/echo_store.h"
 #include "store/node_store.h"
+#include "support/small_random.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ using hubtally::EchoStore;
 using hubtally::NodeCount;
 using hubtally::NodeStore;
 using hubtally::Run;
+using hubtally::SmallRandom;
 
 // Searches and counts over 300 node addresses, the busy ones met most.
 void BM_NodeStoreRecord(benchmark::State& state) {
@@ -27,10 +29,9 @@ void BM_NodeStoreRecord(benchmark::State& state) {
     addresses.push_back("2:" + std::to_string(5000 + k) + "/" + std::to_string(k));
   NodeStore store(run);
   store.Create();
-  uint32_t seed = 1;
+  SmallRandom next{1};
   for (auto _ : state) {
-    seed = seed * 1664525u + 1013904223u;
-    uint32_t pick = (seed >> 8) % 300;
+    uint32_t pick = next(300);
     store.Record(addresses[pick * pick / 300], " Incoming Connection from ", NodeCount::kInSize,
                  4126);
   }
@@ -51,10 +52,9 @@ void BM_EchoStoreCount(benchmark::State& state) {
     names.push_back("echo_area_" + std::to_string(k));
     store.Append({hubtally::UPCASESTR(names.back()), "fidonet", 0, 0, 0});
   }
-  uint32_t seed = 1;
+  SmallRandom next{1};
   for (auto _ : state) {
-    seed = seed * 1664525u + 1013904223u;
-    int32_t found = store.FINDRECORD(names[(seed >> 8) % 500]);
+    int32_t found = store.FINDRECORD(names[next(500)]);
     run.search.CURREC = found;
     store.EDITRECORD();
   }
