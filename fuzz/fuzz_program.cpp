@@ -115,9 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::string own_log = settings.LOGSPATH + "hubtally.log";
   std::error_code ignored;
-  std::filesystem::create_directories(
-      std::filesystem::path(scratch.path()) / std::filesystem::path(own_log).parent_path(),
-      ignored);
+  std::filesystem::create_directories(std::filesystem::path(own_log).parent_path(), ignored);
 
   int status;
   std::string out, err;
@@ -143,16 +141,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // host's logs are in the run directory), there is one, and it reads as a
   // log. No host log's name ends so; no tally or report file may be it.
   std::vector<std::string> logs;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.path())) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
     if (entry.is_regular_file() && entry.path().filename().string().ends_with("hubtally.log")) {
-      logs.push_back(entry.path().string());
+      logs.push_back(entry.path().lexically_relative(".").string());
     }
   }
   Require(logs.size() <= 1, "more than one activity log");
   Require(!logs.empty() || err.find("Could not open activity log") != std::string::npos,
           "the activity log is lost");
   for (const std::string& place : logs) {
-    std::string log = Scratch::ReadFile(place);
+    std::string log = scratch.Read(place);
     CheckActivityLog(log);
     if (normal_end) {
       Require(log.ends_with(" Completed All Processes\n"), "normal end not in the activity log");

@@ -43,7 +43,7 @@ void Scratch::Empty() const {
 }
 
 bool Scratch::Write(const std::string& relative, std::string_view bytes) const {
-  fs::path p = fs::path(path_) / relative;
+  fs::path p = relative;
   std::error_code ec;
   fs::create_directories(p.parent_path(), ec);
   int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -58,14 +58,14 @@ bool Scratch::Write(const std::string& relative, std::string_view bytes) const {
   return ok;
 }
 
-std::string Scratch::ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+std::string Scratch::Read(const std::string& relative) const {
+  std::ifstream in(relative, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 bool Scratch::IsFile(const std::string& relative) const {
   std::error_code ec;
-  return fs::is_regular_file(fs::symlink_status(path_ + "/" + relative, ec));
+  return fs::is_regular_file(fs::symlink_status(relative, ec));
 }
 
 bool SafeRelativePath(std::string_view path) {

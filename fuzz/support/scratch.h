@@ -2,6 +2,9 @@
 // /dev/shm (or TMPDIR), emptied before every input, and the working
 // directory while an input runs. Whatever a fuzzed run writes stays inside
 // it: paths from fuzzed settings are vetted by SafeRelativePath first.
+// Files are named relative to it, as the program names them: a fuzzed
+// LogPath= can go nearly PATH_MAX deep, and the scratch directory's own
+// name in front would carry such a name past the limit.
 #pragma once
 
 #include <cstddef>
@@ -24,8 +27,7 @@ class Scratch {
   // Returns false when the file system refuses.
   bool Write(const std::string& relative, std::string_view bytes) const;
   // The bytes of `relative`; empty when it cannot be read.
-  std::string Read(const std::string& relative) const { return ReadFile(path_ + "/" + relative); }
-  static std::string ReadFile(const std::string& path);
+  std::string Read(const std::string& relative) const;
   bool IsFile(const std::string& relative) const;
 
  private:
