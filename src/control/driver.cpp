@@ -15,6 +15,7 @@
 #include "control/halt.h"
 #include "control/modes.h"
 #include "control/run.h"
+#include "control/run_lock.h"
 
 namespace hubtally {
 namespace {
@@ -173,6 +174,14 @@ int StartAndRun(Run& run, const std::vector<std::string>& argv) {
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& argv) {
+  // One run at a time: a second run stops here, before it reads or writes
+  // anything. The lock is held until the process ends, past the activity
+  // log's last move.
+  RunDirectoryLock lock;
+  if (lock.Take(CurrentDirectory()) == RunDirectoryLock::Outcome::kBusy) {
+    std::cerr << lock.BusyText() << std::endl;
+    return 1;
+  }
   Run run;
   try {
     return StartAndRun(run, argv);

@@ -4,8 +4,13 @@
 // moment it is made, with no system call per change. The file grows by
 // whole records; the blocks are reserved first (posix_fallocate), so a full
 // disk ends the run at the growth, as a failed write would, rather than
-// faulting at a later store. Failures end the run through the
-// unexpected-error stop.
+// faulting at a later store.
+//
+// Another program may cut the file short while the run has it mapped; a
+// store into the pages past the new end would then end the process with a
+// bus error. Those pages are replaced by private memory as the fault comes
+// (the store lands there, harmlessly), and the store reports the file error:
+// the run ends through the unexpected-error stop, as for a failed write.
 #pragma once
 
 #include <cstddef>
@@ -27,8 +32,8 @@ class MappedFile {
 
   // Makes the file `size` bytes long (never shorter); new bytes are zero.
   void Grow(size_t size);
-  // Bytes [at, at + length) of the file, which must lie within its size.
-  std::span<uint8_t> Bytes(size_t at, size_t length) { return {base_ + at, length}; }
+  // Stores `bytes` at `at`; the range must lie within the file's size.
+  void Write(size_t at, std::span<const uint8_t> bytes);
   size_t size() const { return size_; }
 
   void Close();
@@ -36,12 +41,14 @@ class MappedFile {
 
  private:
   void Map(size_t capacity);
+  void Unmap();
 
   int fd_ = -1;
   std::string path_;
   uint8_t* base_ = nullptr;
   size_t size_ = 0;      // bytes in the file
   size_t capacity_ = 0;  // bytes mapped, at least size_
+  int guard_ = -1;       // the mapping's slot among the guarded ones
 };
 
 }  // namespace hubtally

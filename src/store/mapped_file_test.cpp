@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
+#include "control/halt.h"
 #include "store/echo_store.h"
 #include "support/run_fixture.h"
 
 namespace hubtally {
 namespace {
+
+std::span<const uint8_t> Text(std::string_view text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
 
 TEST(MappedFileTest, TheFileHoldsEveryStoreAtOnceAndGrowsByWhatIsAsked) {
   RunFixture f;
@@ -17,7 +24,7 @@ TEST(MappedFileTest, TheFileHoldsEveryStoreAtOnceAndGrowsByWhatIsAsked) {
   ASSERT_EQ(file.Create("t.dat"), 0);
   EXPECT_EQ(f.dir.Read("t.dat"), "");
   file.Grow(8);
-  std::memcpy(file.Bytes(4, 4).data(), "abcd", 4);
+  file.Write(4, Text("abcd"));
   // Read through another descriptor while the mapping is still open.
   EXPECT_EQ(f.dir.Read("t.dat"), std::string("\0\0\0\0abcd", 8));
   file.Grow(6);  // never shorter
@@ -32,7 +39,10 @@ TEST(MappedFileTest, GrowingPastTheMappingKeepsWhatWasStored) {
   size_t at = 0;
   for (size_t size : sizes) {
     file.Grow(size);
-    for (; at < size; at += 4093) file.Bytes(at, 1)[0] = static_cast<uint8_t>(at % 251 + 1);
+    for (; at < size; at += 4093) {
+      const uint8_t byte = static_cast<uint8_t>(at % 251 + 1);
+      file.Write(at, {&byte, 1});
+    }
     std::string bytes = f.dir.Read("t.dat");
     ASSERT_EQ(bytes.size(), size);
     for (size_t k = 0; k < size; k += 4093) {
@@ -61,6 +71,37 @@ TEST(MappedFileTest, ATallyFileHoldsItsCountsWhileTheStoreIsOpen) {
                    "fsx");
   expected[60] = 2;
   EXPECT_EQ(bytes.substr(144), expected);
+}
+
+TEST(MappedFileTest, AFileCutShortFromOutsideEndsInTheFileErrorNotASignal) {
+  // Another program truncates the file while it is mapped; the stores that
+  // follow, within the old size and past the new end, end in the orderly
+  // file error, and so does every later one.
+  RunFixture f;
+  MappedFile file;
+  ASSERT_EQ(file.Create("t.dat"), 0);
+  file.Grow(3 * 4096);
+  file.Write(0, Text("kept"));
+  ASSERT_EQ(::truncate("t.dat", 0), 0);
+  try {
+    file.Write(2 * 4096, Text("lost"));
+    ADD_FAILURE() << "no error for a store past the end";
+  } catch (const Halt& halt) {
+    ASSERT_EQ(halt.console.size(), 2u);
+    EXPECT_EQ(halt.console[0],
+              "File handling error occurred. Details: File cut short by another program");
+    EXPECT_EQ(halt.console[1], "t.dat");
+  }
+  EXPECT_THROW(file.Write(0, Text("more")), Halt);
+  file.Close();
+  EXPECT_EQ(f.dir.Read("t.dat"), "");
+
+  // A new file afterwards is guarded afresh and writes through as before.
+  MappedFile next;
+  ASSERT_EQ(next.Create("u.dat"), 0);
+  next.Grow(4);
+  next.Write(0, Text("abcd"));
+  EXPECT_EQ(f.dir.Read("u.dat"), "abcd");
 }
 
 }  // namespace

@@ -81,8 +81,7 @@ class MirroredRecords {
   void Store(int32_t k, const Record& record) {
     std::array<uint8_t, Codec::kSize> bytes{};
     Codec::Encode(record, bytes.data());
-    std::memcpy(file_.Bytes(static_cast<size_t>(k) * Codec::kSize, Codec::kSize).data(),
-                bytes.data(), Codec::kSize);
+    file_.Write(static_cast<size_t>(k) * Codec::kSize, bytes);
   }
 
   MappedFile file_;

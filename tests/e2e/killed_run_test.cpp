@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,8 +19,6 @@
 #include "support/temp_dir.h"
 #include "support/yesterday.h"
 
-extern char** environ;
-
 namespace hubtally {
 namespace {
 
@@ -29,38 +26,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const std::vector<std::string> kArgs = {"D7", "E1", "N", "M", "T"};
-constexpr int kCopies = 8;  // the busy hub's logs, eight times over: a run that takes a while
 constexpr int kKills = 50;
-
-// The busy hub board with every host log repeated kCopies times.
-void MakeBigBoard(const TempDir& dir) {
-  Untar(std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/busy-hub-7/board.tar", dir.path());
-  for (const auto& entry : fs::directory_iterator(dir / "orvane/logs")) {
-    std::string once = TempDir::ReadFile(entry.path().string()), all;
-    for (int i = 0; i < kCopies; ++i) all += once;
-    dir.Write("orvane/logs/" + entry.path().filename().string(), all);
-  }
-}
-
-// Starts hubtally in `run_dir` with `args` and its console discarded;
-// returns its pid.
-pid_t StartHubtally(const std::string& run_dir, const std::vector<std::string>& args = kArgs) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, run_dir.c_str());
-  std::vector<std::string> text = {"hubtally"};
-  text.insert(text.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, HUBTALLY_BINARY, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
 
 // The differences between the outputs of two runs: the files at the top of
 // the run directory, the activity log aside (the host logs below are only
@@ -91,8 +57,8 @@ std::vector<std::string> OutputDifferences(const TempDir& expected, const TempDi
 
 TEST(KilledRunTest, RunAgainAfterASigkillAtARandomMomentWritesWhatAnUninterruptedRunWrites) {
   TempDir expected, work;
-  MakeBigBoard(expected);
-  MakeBigBoard(work);
+  MakeBigBoard(expected.path());
+  MakeBigBoard(work.path());
   Clock::time_point start = Clock::now();
   RunResult clean = RunHubtally(expected.path(), kArgs);
   auto full_run = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
@@ -107,7 +73,7 @@ TEST(KilledRunTest, RunAgainAfterASigkillAtARandomMomentWritesWhatAnUninterrupte
   std::uniform_int_distribution<int64_t> delay(0, full_run.count() / 2);
   int killed_in_flight = 0;
   for (int i = 0; i < kKills; ++i) {
-    pid_t pid = StartHubtally(work.path());
+    pid_t pid = StartHubtally(work.path(), kArgs);
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
     ::kill(pid, SIGKILL);

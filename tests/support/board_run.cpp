@@ -103,6 +103,42 @@ RunResult RunHubtally(const std::string& run_dir, const std::vector<std::string>
   return result;
 }
 
+pid_t StartHubtally(const std::string& run_dir, const std::vector<std::string>& args,
+                    const std::string& console) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addchdir_np(&actions, run_dir.c_str());
+  std::vector<std::string> text = {"hubtally"};
+  text.insert(text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, HUBTALLY_BINARY, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+int WaitForRun(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void MakeBigBoard(const std::string& dir) {
+  constexpr int kCopies = 8;
+  Untar(std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/busy-hub-7/board.tar", dir);
+  for (const auto& entry : fs::directory_iterator(fs::path(dir) / "orvane/logs")) {
+    std::string once = ReadAll(entry.path()), all;
+    for (int i = 0; i < kCopies; ++i) all += once;
+    std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << all;
+  }
+}
+
 void Untar(const std::string& tar_file, const std::string& dir) {
   std::string command = "tar -xf '" + tar_file + "' -C '" + dir + "'";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("cannot unpack " + tar_file);

@@ -4,6 +4,8 @@
 // masked.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,19 @@ struct RunResult {
 };
 
 RunResult RunHubtally(const std::string& run_dir, const std::vector<std::string>& args);
+
+// Starts hubtally in `run_dir` with `args` and returns its pid without
+// waiting (-1 when it cannot be started). Standard output and standard error
+// go to the file `console` (created), or nowhere.
+pid_t StartHubtally(const std::string& run_dir, const std::vector<std::string>& args,
+                    const std::string& console = "/dev/null");
+
+// Waits for a started run; its exit status, or 128 + the signal that ended it.
+int WaitForRun(pid_t pid);
+
+// The busy hub conformance board with every host log repeated eight times
+// over, unpacked into `dir`: a board whose run takes a while.
+void MakeBigBoard(const std::string& dir);
 
 // The lines of a text (a last line without a line end counts).
 std::vector<std::string> SplitLines(const std::string& text);
