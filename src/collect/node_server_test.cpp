@@ -62,6 +62,9 @@ std::string RandomServerLog(uint32_t seed, int lines) {
       " BINKP 0 ",
       " BINKP 16 ",
       " BINKP 1x ",
+      " BINKP 01 ",
+      " BINKP 012 ",
+      " BINKP 00",
       "Authenticating ",
       "1:234/5@fido ",
       "2:5020/1042.7 ",
@@ -123,8 +126,9 @@ TEST(NodeServerTest, LaterPassesThatOutgrowMemoryStillReplayInOrder) {
 TEST(NodeServerTest, KeyRuleCases) {
   RunFixture f;
   f.dir.Write("mis.log",
-              // instance 12 is not instance 1
+              // instance 12 is not instance 1, nor is a number written with a leading zero
               "a BINKP 12 Authenticating 9:9/12@z\n"
+              "a BINKP 01 Authenticating 9:9/1@z\n"
               // a group of instance 1 spans lines of other instances
               "b BINKP 1 Authenticating 1:2/3@fidonet\n"
               "c BINKP 5 Receiving: f (1,000 bytes)\n"

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -62,9 +65,58 @@ TEST(ActivityLogTest, ManyLinesAndALongOneReachTheFileWholeAndInOrder) {
   EXPECT_EQ(Masked(TempDir::ReadFile(dir / "hubtally.log")), expected);
 }
 
-TEST(ActivityLogTest, TheTimeStampIsTwentyCharacters) {
-  EXPECT_EQ(FormatTimeStamp(0).size(), 20u);
-  EXPECT_EQ(FormatTimeStamp(1700000000).size(), 20u);
+// Sets the process's time zone for one test and puts the old one back.
+class TimeZone {
+ public:
+  explicit TimeZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~TimeZone() {
+    if (old_) {
+      ::setenv("TZ", old_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(ActivityLogTest, TheTimeStampIsLocalYearMonthNameDayAndTimeZeroPadded) {
+  struct Case {
+    std::time_t t;
+    const char* zone;
+    const char* stamp;
+  } cases[] = {
+      {0, "UTC0", "1970 Jan 01 00:00:00"},
+      {1520413503, "UTC0", "2018 Mar 07 09:05:03"},
+      // every month name in its place
+      {1738368000, "UTC0", "2025 Feb 01 00:00:00"},
+      {1740787200, "UTC0", "2025 Mar 01 00:00:00"},
+      {1743465600, "UTC0", "2025 Apr 01 00:00:00"},
+      {1746057600, "UTC0", "2025 May 01 00:00:00"},
+      {1748736000, "UTC0", "2025 Jun 01 00:00:00"},
+      {1751328000, "UTC0", "2025 Jul 01 00:00:00"},
+      {1754006400, "UTC0", "2025 Aug 01 00:00:00"},
+      {1756684800, "UTC0", "2025 Sep 01 00:00:00"},
+      {1759276800, "UTC0", "2025 Oct 01 00:00:00"},
+      {1761955200, "UTC0", "2025 Nov 01 00:00:00"},
+      {1764547200, "UTC0", "2025 Dec 01 00:00:00"},
+      // the year's last second and the next one
+      {1767225599, "UTC0", "2025 Dec 31 23:59:59"},
+      {1767225600, "UTC0", "2026 Jan 01 00:00:00"},
+      // local time: the same moment nine hours east is already the next year
+      {1767225599, "XST-9", "2026 Jan 01 08:59:59"},
+      {1765800000, "XST+5", "2025 Dec 15 07:00:00"},
+  };
+  for (const Case& c : cases) {
+    TimeZone zone(c.zone);
+    EXPECT_EQ(FormatTimeStamp(c.t), c.stamp) << c.t << " in " << c.zone;
+  }
 }
 
 }  // namespace

@@ -79,6 +79,37 @@ TEST_F(MailerOnetModeTest, ReadsMisLogThenMis1LogThenFidopollLogIntoOneList) {
             std::string::npos);
 }
 
+TEST_F(MailerOnetModeTest, RunsOfDelimitersDecideTheAddressesOfAnAddressLine) {
+  // Each step of the address parser moves past its delimiter and every
+  // delimiter byte right after it: "1::2//3..4@@net" is zone 1, net 2, node 3
+  // and, from just after the first "@", the domain "@net"; the spaces after
+  // it all go, and "5:6/7@b" is the line's second address. Stepping over one
+  // delimiter alone would read the net from ":2" and the node from "/3".
+  dir_.Write("hl/mis.log", "+ 2019.10.21 x\n  x ADR 1::2//3..4@@net  5:6/7@b\n");
+  RunResult result = RunModes({"T"});
+  ASSERT_EQ(result.exit_status, 0) << result.console;
+  std::string list = dir_.Read("onetlist.dat");
+  ASSERT_EQ(list.size(), 3u * 32);
+  auto number = [&](size_t at) {
+    return static_cast<int>(static_cast<uint8_t>(list[at])) |
+           static_cast<int>(static_cast<uint8_t>(list[at + 1])) << 8;
+  };
+  EXPECT_EQ(number(32), 1);
+  EXPECT_EQ(number(36), 2);
+  EXPECT_EQ(number(40), 3);
+  EXPECT_EQ(list.substr(44, 5), "\x04@net");
+  EXPECT_EQ(number(64), 5);
+  EXPECT_EQ(number(68), 6);
+  EXPECT_EQ(number(72), 7);
+  EXPECT_EQ(list.substr(76, 2), "\x01"
+                                "b");
+  std::string listing = dir_.Read("onetrpt.rpt");
+  EXPECT_NE(listing.find("\n 1     2          3          @net            1\n"
+                         " 5     6          7          b               1\n\n"),
+            std::string::npos)
+      << listing;
+}
+
 TEST_F(MailerOnetModeTest, ErrorStops) {
   struct Case {
     std::string mode, missing_log, directory, console;
