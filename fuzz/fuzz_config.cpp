@@ -2,8 +2,8 @@
 // what was read and over pieces of the input.
 #include <string>
 
-#include "control/config.h"
-#include "control/netaddr.h"
+#include "app/settings.h"
+#include "base/own_addresses.h"
 #include "support/scratch.h"
 
 using namespace hubtally;

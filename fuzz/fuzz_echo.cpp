@@ -1,6 +1,6 @@
 // The echomail mode over arbitrary bytes as mutil.log, every sort order on:
 // the tally must add up to the run's totals and the report list every echo.
-#include "control/modes.h"
+#include "app/modes.h"
 #include "support/collector.h"
 
 using namespace hubtally;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "collect/line_reader.h"
+#include "base/line_reader.h"
 #include "support/scratch.h"
 
 using namespace hubtally;

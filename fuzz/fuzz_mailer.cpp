@@ -1,6 +1,6 @@
 // The mailer mode over arbitrary bytes as mis.log: the list file, its sort
 // and the mailer report.
-#include "control/modes.h"
+#include "app/modes.h"
 #include "store/mailer_store.h"
 #include "support/collector.h"
 

@@ -1,6 +1,6 @@
 // The other-network mode over arbitrary bytes as mis.log: the list file, its
 // sort and marking, and the listing.
-#include "control/modes.h"
+#include "app/modes.h"
 #include "support/collector.h"
 
 using namespace hubtally;

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "control/args.h"
-#include "control/config.h"
-#include "control/driver.h"
+#include "app/command_line.h"
+#include "app/settings.h"
+#include "app/program.h"
 #include "store/echo_store.h"
 #include "store/node_store.h"
 #include "support/checks.h"

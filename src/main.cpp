@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "control/driver.h"
+#include "app/program.h"
 
 int main(int argc, char** argv) {
   return hubtally::RunProgram(std::vector<std::string>(argv, argv + argc));

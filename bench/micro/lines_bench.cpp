@@ -3,9 +3,9 @@
 
 #include <fstream>
 
-#include "collect/field.h"
-#include "collect/line_reader.h"
-#include "collect/node_scheme.h"
+#include "base/line_reader.h"
+#include "base/text_field.h"
+#include "collect/node_count_rules.h"
 #include "sample_lines.h"
 
 namespace {
@@ -72,7 +72,7 @@ void BM_UtilityFields(benchmark::State& state) {
       if (hubtally::Holds(line, " Export ") && hubtally::Holds(line, " to ")) {
         total += hubtally::FieldAfter(line, "Export ", " ").size();
         total += hubtally::FieldAfter(line, "@", " ").size();
-        total += hubtally::NodeField(line, " to ", "@").size();
+        total += hubtally::NodeLogField(line, " to ", "@").size();
       }
       if (hubtally::Holds(line, " Duplicate message found in ")) {
         total += hubtally::FieldAfter(line, "Duplicate message found in ", " ").size();

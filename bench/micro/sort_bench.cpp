@@ -14,9 +14,9 @@
 
 namespace {
 
-using hubtally::ECHORECORD;
 using hubtally::EchoSortKeys;
-using hubtally::NODERECORD;
+using hubtally::EchoTally;
+using hubtally::NodeTally;
 using hubtally::SmallRandom;
 
 enum Kind { kWorst = 0, kTies = 1 };
@@ -26,22 +26,22 @@ std::string Padded(size_t k) {
   return std::string(8 - digits.size(), '0') + digits;
 }
 
-std::vector<ECHORECORD> EchoTable(size_t n, Kind kind) {
+std::vector<EchoTally> EchoTable(size_t n, Kind kind) {
   static const char* kNetworks[] = {"zednet", "tqwnet", "hobbynet", "FSXNET", "fidonet", ""};
-  std::vector<ECHORECORD> table(n);
+  std::vector<EchoTally> table(n);
   SmallRandom next{7};
   for (size_t k = 0; k < n; ++k) {
-    ECHORECORD& e = table[k];
+    EchoTally& e = table[k];
     if (kind == kWorst) {
-      e.E_ICOUNT = e.E_OCOUNT = e.E_DUPE = static_cast<int32_t>(k);
-      e.E_NAME = "ECHO_" + Padded(n - k);
-      e.E_DOMAIN = kNetworks[k * 6 / n];
+      e.imported = e.exported = e.dupes = static_cast<int32_t>(k);
+      e.echo = "ECHO_" + Padded(n - k);
+      e.network = kNetworks[k * 6 / n];
     } else {
-      e.E_ICOUNT = static_cast<int32_t>(next(10));
-      e.E_OCOUNT = static_cast<int32_t>(next(10));
-      e.E_DUPE = static_cast<int32_t>(next(3));
-      e.E_NAME = "ECHO_" + Padded(next(20));
-      e.E_DOMAIN = kNetworks[next(6)];
+      e.imported = static_cast<int32_t>(next(10));
+      e.exported = static_cast<int32_t>(next(10));
+      e.dupes = static_cast<int32_t>(next(3));
+      e.echo = "ECHO_" + Padded(next(20));
+      e.network = kNetworks[next(6)];
     }
   }
   return table;
@@ -73,19 +73,19 @@ BENCHMARK_TEMPLATE(BM_EchoSort, hubtally::SortByNetwork)->Apply(Sizes);
 
 void BM_NodeSort(benchmark::State& state) {
   size_t n = static_cast<size_t>(state.range(0));
-  std::vector<NODERECORD> table(n);
+  std::vector<NodeTally> table(n);
   SmallRandom next{3};
   for (size_t k = 0; k < n; ++k) {
     size_t a = state.range(1) == kWorst ? n - k : next(20);
-    table[k].N_NODE = std::to_string(1 + a % 4) + ":" + std::to_string(a / 4 % 5000) + "/" +
-                      std::to_string(a / 20000);
-    if (state.range(1) == kTies && a % 7 == 0) table[k].N_NODE = a % 2 ? "CoveNet" : "";
+    table[k].node = std::to_string(1 + a % 4) + ":" + std::to_string(a / 4 % 5000) + "/" +
+                    std::to_string(a / 20000);
+    if (state.range(1) == kTies && a % 7 == 0) table[k].node = a % 2 ? "CoveNet" : "";
   }
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<NODERECORD> copy = table;
+    std::vector<NodeTally> copy = table;
     state.ResumeTiming();
-    hubtally::NODESORT(copy);
+    hubtally::SortNodes(copy);
     benchmark::DoNotOptimize(copy.data());
   }
 }

@@ -6,12 +6,12 @@
 #include <tuple>
 #include <vector>
 
-#include "control/activity_log.h"
-#include "store/codec.h"
+#include "base/activity_log.h"
+#include "store/record_codec.h"
 #include "store/echo_store.h"
 #include "store/mailer_store.h"
 #include "store/node_store.h"
-#include "store/onet_store.h"
+#include "store/address_store.h"
 #include "support/scratch.h"
 
 namespace hubtally::fuzz {
@@ -75,10 +75,10 @@ void TakeEchoTotals(std::string_view bytes, Run& run) {
   run.LASTREC = static_cast<int32_t>(n) - 1;
   run.TOTALIN = run.TOTALOUT = run.TOTALDUPE = 0;
   for (size_t k = 1; k < n; ++k) {
-    ECHORECORD e = EchoCodec::Decode(Record(bytes, EchoCodec::kSize, k));
-    run.TOTALIN = WrapAdd(run.TOTALIN, e.E_ICOUNT);
-    run.TOTALOUT = WrapAdd(run.TOTALOUT, e.E_OCOUNT);
-    run.TOTALDUPE = WrapAdd(run.TOTALDUPE, e.E_DUPE);
+    EchoTally e = EchoCodec::Decode(Record(bytes, EchoCodec::kSize, k));
+    run.TOTALIN = WrapAdd(run.TOTALIN, e.imported);
+    run.TOTALOUT = WrapAdd(run.TOTALOUT, e.exported);
+    run.TOTALDUPE = WrapAdd(run.TOTALDUPE, e.dupes);
   }
 }
 
@@ -98,12 +98,12 @@ void CheckEchoTally(std::string_view bytes, const Run& run) {
   for (size_t k = 1; k < n; ++k) {
     const uint8_t* r = Record(bytes, kSize, k);
     Require(CleanText(r, 50) && CleanText(r + 51, 8), "echocnt.dat: unclean text field");
-    ECHORECORD e = EchoCodec::Decode(r);
-    Require(e.E_NAME == UPCASESTR(e.E_NAME), "echocnt.dat: name not upper case");
-    Require(names.insert(e.E_NAME).second, "echocnt.dat: an echo twice");
-    in = WrapAdd(in, e.E_ICOUNT);
-    out = WrapAdd(out, e.E_OCOUNT);
-    dupe = WrapAdd(dupe, e.E_DUPE);
+    EchoTally e = EchoCodec::Decode(r);
+    Require(e.echo == ToUpperAscii(e.echo), "echocnt.dat: name not upper case");
+    Require(names.insert(e.echo).second, "echocnt.dat: an echo twice");
+    in = WrapAdd(in, e.imported);
+    out = WrapAdd(out, e.exported);
+    dupe = WrapAdd(dupe, e.dupes);
   }
   Require(in == run.TOTALIN && out == run.TOTALOUT && dupe == run.TOTALDUPE,
           "echocnt.dat: counts do not add up to the totals");
@@ -120,7 +120,7 @@ void CheckNodeTally(std::string_view bytes) {
   for (size_t k = 1; k < n; ++k) {
     const uint8_t* r = Record(bytes, kSize, k);
     Require(CleanText(r, kNodeNameWidth), "nodecnt.dat: unclean name");
-    Require(names.insert(NodeCodec::Decode(r).N_NODE).second, "nodecnt.dat: a node twice");
+    Require(names.insert(NodeCodec::Decode(r).node).second, "nodecnt.dat: a node twice");
   }
 }
 
@@ -137,12 +137,12 @@ void CheckEchoReport(std::string_view text, std::string_view tally, const Run& r
   CheckReport(text);
   size_t listed = 0;
   for (size_t k = 1; k < tally.size() / EchoCodec::kSize; ++k) {
-    ECHORECORD e = EchoCodec::Decode(Record(tally, EchoCodec::kSize, k));
+    EchoTally e = EchoCodec::Decode(Record(tally, EchoCodec::kSize, k));
     auto in = [](const std::vector<std::string>& list, const std::string& s) {
       return std::find(list.begin(), list.end(), s) != list.end();
     };
-    if (!e.E_NAME.empty() && !in(run.NETWORKEXCLUDE, e.E_DOMAIN) &&
-        !in(run.ECHOEXCLUDE, e.E_NAME)) {
+    if (!e.echo.empty() && !in(run.NETWORKEXCLUDE, e.network) &&
+        !in(run.ECHOEXCLUDE, e.echo)) {
       ++listed;
     }
   }
@@ -166,9 +166,9 @@ void CheckNodeReport(std::string_view text, std::string_view tally) {
   CheckReport(text);
   size_t listed = 0;
   for (size_t k = 1; k < tally.size() / NodeCodec::kSize; ++k) {
-    NODERECORD n = NodeCodec::Decode(Record(tally, NodeCodec::kSize, k));
-    bool counted = n.N_CONNE || n.N_IFILE || n.N_OFILE || n.N_ISIZE || n.N_OSIZE;
-    if (!n.N_NODE.empty() || counted) ++listed;
+    NodeTally n = NodeCodec::Decode(Record(tally, NodeCodec::kSize, k));
+    bool counted = n.connections || n.messages_in || n.messages_out || n.bytes_in || n.bytes_out;
+    if (!n.node.empty() || counted) ++listed;
   }
   std::vector<std::string_view> lines = Lines(text);
   Require(lines.size() == 21 + listed, "noderpt.rpt: line count does not match the tally");
@@ -196,14 +196,14 @@ void CheckMailerOutputs(std::string_view list, std::string_view report) {
   for (size_t k = 1; k < n; ++k) {
     const uint8_t* r = Record(list, kSize, k);
     Require(CleanText(r, 50) && r[51] == 0, "maillist.dat: unclean name or padding");
-    Require(names.insert(MailerCodec::Decode(r).MAILER).second, "maillist.dat: a name twice");
+    Require(names.insert(MailerCodec::Decode(r).mailer).second, "maillist.dat: a name twice");
   }
   CheckReport(report);
   Require(RuledReportRows(report) == n - 2, "mailrpt.rpt: rows do not match the list");
 }
 
 void CheckOnetOutputs(std::string_view list, std::string_view report) {
-  constexpr size_t kSize = OnetCodec::kSize;
+  constexpr size_t kSize = AddressCodec::kSize;
   Require(list.size() % kSize == 0, "onetlist.dat: not whole records");
   size_t n = list.size() / kSize;
   Require(n == 0 || AllZero(Record(list, kSize, 0), kSize), "onetlist.dat: record 0 not zero");
@@ -212,10 +212,10 @@ void CheckOnetOutputs(std::string_view list, std::string_view report) {
   for (size_t k = 1; k < n; ++k) {
     const uint8_t* r = Record(list, kSize, k);
     Require(CleanText(r + 12, 8) && AllZero(r + 21, 3), "onetlist.dat: unclean domain or gap");
-    OTHERNETS e = OnetCodec::Decode(r);
-    Require(addresses.insert({e.ZONE, e.NET, e.NODE, e.DOMAIN}).second,
+    AddressTally e = AddressCodec::Decode(r);
+    Require(addresses.insert({e.zone, e.net, e.node, e.network}).second,
             "onetlist.dat: an address twice under one domain");
-    if (e.ZONE != 0) listed.insert({e.ZONE, e.NET});
+    if (e.zone != 0) listed.insert({e.zone, e.net});
   }
   CheckReport(report);
   Require(RuledReportRows(report) == listed.size(), "onetrpt.rpt: rows do not match the list");

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "control/config.h"
+#include "app/settings.h"
 
 namespace hubtally::fuzz {
 

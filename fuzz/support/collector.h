@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <string>
 
-#include "collect/line_reader.h"
-#include "control/halt.h"
+#include "base/line_reader.h"
+#include "base/run_error.h"
 #include "control/run.h"
 #include "report/echo_report.h"
 #include "report/node_report.h"

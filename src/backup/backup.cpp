@@ -10,23 +10,23 @@
 #include <cstdint>
 #include <vector>
 
-#include "control/fs.h"
-#include "control/halt.h"
+#include "base/file_system.h"
+#include "base/run_error.h"
 
 namespace hubtally {
 namespace {
 
-[[noreturn]] void CannotChangeTo(const std::string& name, int error) {
-  throw Halt{{"Could not change to directory " + name + ": " + ErrorText(error)}, {}};
+RunError CannotChangeTo(const std::string& name, int error) {
+  return RunError({"Could not change to directory " + name + ": " + ErrorText(error)});
 }
 
 void ChangeTo(const std::string& name) {
-  if (::chdir(name.c_str()) != 0) CannotChangeTo(name, errno);
+  if (int error = ChangeDirectory(name); error != 0) throw CannotChangeTo(name, error);
 }
 
 DirectoryHandle OpenWorkingDirectory(const std::string& name) {
   int fd = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) ThrowIoError(errno, name);
+  if (fd < 0) throw FileError(errno, name);
   return DirectoryHandle(fd);
 }
 
@@ -36,18 +36,13 @@ void MakeLevel(const std::string& name) {
   if (DirectoryExists(name) || ::mkdir(name.c_str(), 0777) == 0) return;
   int error = errno;
   if (error == EEXIST && DirectoryExists(name)) return;
-  throw Halt{{"Could not create directory " + name + ": " + ErrorText(error)}, {}};
-}
-
-// The host's log directory as the sysop configured it.
-const std::string& HostDirectoryName(const Run& run) {
-  return run.ORVANELOGS.empty() ? run.RUNPATH : run.ORVANELOGS;
+  throw RunError({"Could not create directory " + name + ": " + ErrorText(error)});
 }
 
 // The logs of the working directory, in ascending byte order of their names.
-std::vector<std::string> LogNamesHere(const Run& run) {
+std::vector<std::string> LogNamesHere(const std::string& host_name) {
   DIR* dir = ::opendir(".");
-  if (dir == nullptr) ThrowIoError(errno, HostDirectoryName(run));
+  if (dir == nullptr) throw FileError(errno, host_name);
   std::vector<std::string> names;
   errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
@@ -55,7 +50,7 @@ std::vector<std::string> LogNamesHere(const Run& run) {
   }
   int error = errno;
   ::closedir(dir);
-  if (error != 0) ThrowIoError(error, HostDirectoryName(run));
+  if (error != 0) throw FileError(error, host_name);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -93,38 +88,40 @@ DirectoryHandle::~DirectoryHandle() {
 
 bool IsLogName(std::string_view name) { return name.ends_with(".log"); }
 
-BackupDirectories CREATEDIRECTORY(Run& run) {
-  ChangeTo(run.RUNPATH);
-  if (!run.ORVANELOGS.empty()) ChangeTo(run.ORVANELOGS);
+BackupDirectories EnterBackupDay(const std::string& run_dir, const std::string& host_log_dir,
+                                 const BackupDay& day, ActivityLog& log) {
+  ChangeTo(run_dir);
+  if (!host_log_dir.empty()) ChangeTo(host_log_dir);
   BackupDirectories dirs;
-  dirs.host = OpenWorkingDirectory(HostDirectoryName(run));
-  for (const std::string* level : {&run.LYEAR, &run.LMONTH, &run.LDAY}) {
+  dirs.host_name = host_log_dir.empty() ? run_dir : host_log_dir;
+  dirs.host = OpenWorkingDirectory(dirs.host_name);
+  for (const std::string* level : {&day.year, &day.month, &day.day}) {
     MakeLevel(*level);
-    run.LOGFILE.Line(" Created directory ", *level);
+    log.Line(" Created directory ", *level);
     ChangeTo(*level);
   }
-  run.LOGPATH = CurrentDirectory();
-  if (run.LOGPATH.empty()) ThrowIoError(errno, run.LDAY);
-  dirs.day = OpenWorkingDirectory(run.LOGPATH);
-  run.LOGFILE.Line(" Changed to directory ", run.LOGPATH);
+  dirs.backup_day_dir = CurrentDirectory();
+  if (dirs.backup_day_dir.empty()) throw FileError(errno, day.day);
+  dirs.day = OpenWorkingDirectory(dirs.backup_day_dir);
+  log.Line(" Changed to directory ", dirs.backup_day_dir);
   return dirs;
 }
 
-void MOVELOGS(Run& run, const BackupDirectories& dirs, MoveFunction move) {
-  if (::fchdir(dirs.host.fd()) != 0) CannotChangeTo(HostDirectoryName(run), errno);
+void MoveHostLogs(const BackupDirectories& dirs, ActivityLog& log, MoveFunction move) {
+  if (::fchdir(dirs.host.fd()) != 0) throw CannotChangeTo(dirs.host_name, errno);
   std::vector<std::string> failures;
-  for (const std::string& name : LogNamesHere(run)) {
+  for (const std::string& name : LogNamesHere(dirs.host_name)) {
     Moved moved = MoveIntoDay(dirs, name, move);
     if (moved.error != 0) {
       failures.push_back("Log file " + name + " could not be moved: " + ErrorText(moved.error));
-      run.LOGFILE.SectionStart(" ERROR: Could not move log file " + name);
+      log.SectionStart(" ERROR: Could not move log file " + name);
     } else if (moved.as == name) {
-      run.LOGFILE.Line(" Moved Log file ", name);
+      log.Line(" Moved Log file ", name);
     } else {
-      run.LOGFILE.Line(" Moved Log file ", name + " as " + moved.as);
+      log.Line(" Moved Log file ", name + " as " + moved.as);
     }
   }
-  if (!failures.empty()) throw Halt{failures, {}};
+  if (!failures.empty()) throw RunError(failures);
 }
 
 }  // namespace hubtally

@@ -1,6 +1,6 @@
-// The L mode: the host's logs moved into a backup directory named after
-// yesterday's date, ORVANELOGS/LYEAR/LMONTH/LDAY, made inside the host's log
-// directory (the run directory when ORVANELOGS is empty).
+// The L mode: the host's logs moved into a backup directory named after the
+// backup day (yesterday), year/month/day, made inside the host's log
+// directory (the run directory when no host log directory is set).
 //
 // Every ".log" entry ends the run in exactly one place, its source or the
 // day directory: entries are moved by renaming, a move never replaces an
@@ -19,7 +19,8 @@
 #include <string_view>
 
 #include "backup/move_no_replace.h"
-#include "control/run.h"
+#include "base/activity_log.h"
+#include "base/backup_day.h"
 
 namespace hubtally {
 
@@ -41,26 +42,33 @@ class DirectoryHandle {
   int fd_ = -1;
 };
 
-// What CREATEDIRECTORY hands on to MOVELOGS.
+// Where the logs come from and go to.
 struct BackupDirectories {
-  DirectoryHandle host;  // the host's log directory
-  DirectoryHandle day;   // the day directory, LOGPATH
+  std::string host_name;       // the host's log directory as configured, for messages
+  DirectoryHandle host;        // the host's log directory
+  std::string backup_day_dir;  // the day directory's absolute path
+  DirectoryHandle day;         // the day directory
 };
 
 // A log in the sense of the backup: a name ending in ".log", case-sensitive,
 // hidden names included (".log" and ".old.log" are logs, "a.LOG" is not).
 bool IsLogName(std::string_view name);
 
-// Enters RUNPATH, then ORVANELOGS, then each of LYEAR, LMONTH, LDAY, making
-// the levels that do not exist yet; sets LOGPATH to the day directory and
-// leaves the working directory there. Throws Halt when a directory cannot be
-// entered or made.
-BackupDirectories CREATEDIRECTORY(Run& run);
+// Enters `run_dir`, then `host_log_dir` (a plain prefix, relative to the run
+// directory unless absolute; empty for the run directory itself), then each
+// level of the day, making the levels that do not exist yet (" Created
+// directory " for each) and leaving the working directory in the day
+// directory (" Changed to directory " and its path). Throws RunError when a
+// directory cannot be entered or made.
+BackupDirectories EnterBackupDay(const std::string& run_dir, const std::string& host_log_dir,
+                                 const BackupDay& day, ActivityLog& log);
 
 // Moves every log of the host's log directory (that directory only, not the
 // dated levels below it) into the day directory, in ascending byte order of
-// the names, through `move`. Leaves the working directory set to the host's
-// log directory. Throws Halt after the last entry when any move failed.
-void MOVELOGS(Run& run, const BackupDirectories& dirs, MoveFunction move = MoveWithoutReplacing);
+// the names, through `move` (" Moved Log file " for each). Leaves the working
+// directory set to the host's log directory. Throws RunError after the last
+// entry when any move failed.
+void MoveHostLogs(const BackupDirectories& dirs, ActivityLog& log,
+                  MoveFunction move = MoveWithoutReplacing);
 
 }  // namespace hubtally

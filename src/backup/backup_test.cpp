@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "control/halt.h"
+#include "base/run_error.h"
 #include "support/temp_dir.h"
 
 namespace hubtally {
@@ -21,21 +21,17 @@ namespace fs = std::filesystem;
 class BackupTest : public testing::Test {
  protected:
   BackupTest() : back_(fs::current_path()) {
-    run.RUNPATH = fs::canonical(dir_.path()).string();
-    run.ORVANELOGS = "bbslogs/";
-    run.LYEAR = "2018";
-    run.LMONTH = "3";
-    run.LDAY = "7";
+    run_dir_ = fs::canonical(dir_.path()).string();
     fs::create_directory(dir_ / "bbslogs");
-    run.LOGFILE.Open(dir_ / "activity.txt");
+    log_.Open(dir_ / "activity.txt");
   }
 
-  std::string Host() const { return run.RUNPATH + "/bbslogs"; }
+  std::string Host() const { return run_dir_ + "/bbslogs"; }
   std::string Day() const { return Host() + "/2018/3/7"; }
 
   // The activity-log lines written so far, time stamps cut off.
   std::vector<std::string> Events() {
-    run.LOGFILE.Close();
+    log_.Close();
     std::istringstream in(dir_.Read("activity.txt"));
     std::vector<std::string> events;
     for (std::string line; std::getline(in, line);) events.push_back(line.substr(20));
@@ -44,24 +40,31 @@ class BackupTest : public testing::Test {
 
   // The console lines of the stop, or one line saying there was none.
   template <class Step>
-  std::vector<std::string> HaltOf(Step step) {
+  std::vector<std::string> StopOf(Step step) {
     try {
       step();
-    } catch (const Halt& halt) {
-      EXPECT_EQ(halt.log_text, "");
-      return halt.console;
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.log_text(), "");
+      return error.console_lines();
     }
     return {"(no halt)"};
   }
 
+  BackupDirectories EnterDay() { return EnterBackupDay(run_dir_, host_log_dir_, kDay, log_); }
+
   void Backup(MoveFunction move = MoveWithoutReplacing) {
-    BackupDirectories dirs = CREATEDIRECTORY(run);
-    MOVELOGS(run, dirs, move);
+    BackupDirectories dirs = EnterDay();
+    backup_day_dir_ = dirs.backup_day_dir;
+    MoveHostLogs(dirs, log_, move);
   }
 
+  static inline const BackupDay kDay{"2018", "3", "7"};
   TempDir dir_;
   DirectoryChange back_;
-  hubtally::Run run;
+  std::string run_dir_;
+  std::string host_log_dir_ = "bbslogs/";
+  ActivityLog log_;
+  std::string backup_day_dir_;  // where the last Backup() moved the logs
 };
 
 const std::string kSeparator(kSeparatorText);
@@ -84,8 +87,8 @@ TEST(BackupLogNameTest, EndsInDotLogCaseSensitiveHiddenIncluded) {
 
 TEST_F(BackupTest, LevelsAreMadeOnceAndLoggedEveryTime) {
   for (int pass = 0; pass < 2; ++pass) {
-    BackupDirectories dirs = CREATEDIRECTORY(run);
-    EXPECT_EQ(run.LOGPATH, Day());
+    BackupDirectories dirs = EnterDay();
+    EXPECT_EQ(dirs.backup_day_dir, Day());
     EXPECT_EQ(fs::current_path(), Day());
   }
   EXPECT_EQ(Events(), (std::vector<std::string>{
@@ -101,18 +104,18 @@ TEST_F(BackupTest, LevelsAreMadeOnceAndLoggedEveryTime) {
 }
 
 TEST_F(BackupTest, EmptyHostDirectoryMeansTheRunDirectory) {
-  run.ORVANELOGS = "";
+  host_log_dir_ = "";
   dir_.Write("mis.log", "x");
   Backup();
-  EXPECT_EQ(run.LOGPATH, run.RUNPATH + "/2018/3/7");
+  EXPECT_EQ(backup_day_dir_, run_dir_ + "/2018/3/7");
   EXPECT_EQ(dir_.Read("2018/3/7/mis.log"), "x");
-  EXPECT_EQ(fs::current_path(), run.RUNPATH);
+  EXPECT_EQ(fs::current_path(), run_dir_);
 }
 
 TEST_F(BackupTest, DirectoriesThatCannotBeEnteredOrMadeStopTheRun) {
   struct Case {
     const char* what;
-    std::string orvanelogs, blocked, expected;
+    std::string host_log_dir, blocked, expected;
   } cases[] = {
       {"missing host directory", "nothere/", "",
        "Could not change to directory nothere/: File not found"},
@@ -123,27 +126,22 @@ TEST_F(BackupTest, DirectoriesThatCannotBeEnteredOrMadeStopTheRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    hubtally::Run fresh;
-    fresh.RUNPATH = run.RUNPATH;
-    fresh.ORVANELOGS = c.orvanelogs;
-    fresh.LYEAR = "2018", fresh.LMONTH = "3", fresh.LDAY = "7";
     fs::remove_all(dir_ / "bbslogs");
     if (!c.blocked.empty()) dir_.Write(c.blocked, "in the way");
-    EXPECT_EQ(HaltOf([&] { CREATEDIRECTORY(fresh); }), std::vector<std::string>{c.expected});
+    EXPECT_EQ(StopOf([&] { EnterBackupDay(run_dir_, c.host_log_dir, kDay, log_); }),
+              std::vector<std::string>{c.expected});
   }
 
   // A level reached through a link that leads nowhere cannot be made either.
   fs::remove_all(dir_ / "bbslogs");
   fs::create_directory(dir_ / "bbslogs");
   fs::create_symlink("nowhere", dir_ / "bbslogs/2018");
-  EXPECT_EQ(HaltOf([&] { CREATEDIRECTORY(run); }),
+  EXPECT_EQ(StopOf([&] { EnterDay(); }),
             std::vector<std::string>{"Could not create directory 2018: File exists"});
 
-  hubtally::Run lost;
-  lost.RUNPATH = run.RUNPATH + "/gone";
-  EXPECT_EQ(HaltOf([&] { CREATEDIRECTORY(lost); }),
-            std::vector<std::string>{"Could not change to directory " + lost.RUNPATH +
-                                     ": File not found"});
+  const std::string lost = run_dir_ + "/gone";
+  EXPECT_EQ(StopOf([&] { EnterBackupDay(lost, host_log_dir_, kDay, log_); }),
+            std::vector<std::string>{"Could not change to directory " + lost + ": File not found"});
 }
 
 TEST_F(BackupTest, MovesEveryLogInByteOrderAndLeavesTheRest) {
@@ -204,7 +202,7 @@ TEST_F(BackupTest, FailedMovesAreReportedAfterTheOthersAreMoved) {
     dir_.Write(std::string("bbslogs/") + name, name);
   }
 
-  EXPECT_EQ(HaltOf([&] { Backup(FailSome); }),
+  EXPECT_EQ(StopOf([&] { Backup(FailSome); }),
             (std::vector<std::string>{"Log file b.log could not be moved: Input/output error",
                                       "Log file d.log could not be moved: File not found"}));
 
@@ -232,7 +230,7 @@ TEST_F(BackupTest, LinkedLevelStillMovesFromTheHostDirectory) {
 
   Backup();
 
-  EXPECT_EQ(run.LOGPATH, run.RUNPATH + "/elsewhere/3/7");
+  EXPECT_EQ(backup_day_dir_, run_dir_ + "/elsewhere/3/7");
   EXPECT_EQ(dir_.Read("elsewhere/3/7/mis.log"), "host");
   EXPECT_EQ(dir_.Read("run.log"), "not the host's");
   EXPECT_EQ(fs::current_path(), Host());

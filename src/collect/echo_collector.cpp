@@ -1,42 +1,16 @@
 #include "collect/echo_collector.h"
 
-#include "collect/field.h"
-#include "collect/host_log.h"
-#include "collect/line_reader.h"
-#include "collect/marker_scan.h"
-#include "control/fs.h"
-#include "control/netaddr.h"
-#include "store/codec.h"
-#include "store/echo_store.h"
+#include "base/marker_scan.h"
+#include "base/report_date.h"
+#include "base/text_field.h"
+#include "store/record_codec.h"
 
 namespace hubtally {
 namespace {
 
-constexpr size_t kEchoNameWidth = 50;
+constexpr size_t kEchoDateWidth = 6;
 
-// The echo name as stored and searched: upper case, cut to 50 characters.
-std::string EchoName(std::string_view text) {
-  std::string name = UPCASESTR(text.substr(0, kEchoNameWidth));
-  return name;
-}
-
-// Finds the echo or appends it: `update` counts into a known echo, a new one
-// starts with the counts given (log text empty: no line for it).
-template <class Update>
-void CountInto(Run& run, EchoStore& store, std::string_view name_text, Update update, int32_t in,
-               int32_t out, int32_t dupe, std::string_view new_text) {
-  int32_t found = store.FINDRECORD(name_text.substr(0, kEchoNameWidth));
-  if (run.search.FOUNDFLAG == 1) {
-    run.search.CURREC = found;
-    (store.*update)();
-    return;
-  }
-  ECHORECORD fresh{EchoName(name_text), run.TEMPDOMAIN.substr(0, 8), in, out, dupe};
-  store.Append(fresh);
-  if (!new_text.empty()) run.LOGFILE.Line(new_text, fresh.E_NAME);
-}
-
-// The tests of the four rules, searched ahead in the log.
+// The tests of the four kinds, searched ahead in the log.
 struct EchoMarkers {
   MarkerScan pkt{".pkt"}, PKT{".PKT"};
   MarkerScan import{" Import #"}, to{" to "};
@@ -44,61 +18,65 @@ struct EchoMarkers {
   MarkerScan duplicate{" Duplicate message found in "};
 };
 
-// The four line rules applied to one line (packet, import, export, duplicate).
-void CountEchoLine(Run& run, EchoStore& store, EchoMarkers& m, const LineReader& log,
-                   std::string_view line) {
-  bool found = false;
-  if (BeginsWith(line, "+") && (m.pkt.In(log, line) || m.PKT.In(log, line))) {
-    std::string_view address = FieldAfter(line, "to ", ")", &found);
-    if (found) FINDDOMAIN(run, address);
-  }
-  bool to = m.to.In(log, line);
-  if (to && m.import.In(log, line)) {
-    run.TOTALIN = WrapAdd(run.TOTALIN, 1);
-    CountInto(run, store, FieldAfter(line, "to ", " "), &EchoStore::EDITRECORD, 1, 0, 0,
-              " Incoming Echomail in ");
-  }
-  if (to && m.export_.In(log, line)) {
-    std::string_view name = FieldAfter(line, "Export ", " ");
-    if (name != "to") {
-      std::string_view domain = FieldAfter(line, "@", " ", &found);
-      if (found) run.TEMPDOMAIN.assign(domain.substr(0, 8));
-      run.TOTALOUT = WrapAdd(run.TOTALOUT, 1);
-      CountInto(run, store, name, &EchoStore::EDITRECORDOUT, 0, 1, 0, " Outgoing Echomail in ");
+class EchoLine {
+ public:
+  EchoLine(const OwnAddresses& own, EchoStore& store, EchoTotals& totals)
+      : own_(own), store_(store), totals_(totals) {}
+
+  void Count(const LineReader& log, std::string_view line) {
+    bool found = false;
+    if (BeginsWith(line, "+") && (m_.pkt.In(log, line) || m_.PKT.In(log, line))) {
+      std::string_view address = FieldAfter(line, "to ", ")", &found);
+      if (found) {
+        if (std::optional<std::string_view> network = NetworkOfOwnAddress(own_, address)) {
+          network_.assign(*network);
+        }
+      }
+    }
+    bool to = m_.to.In(log, line);
+    if (to && m_.import.In(log, line)) {
+      totals_.imported = WrapAdd(totals_.imported, 1);
+      store_.CountImport(FieldAfter(line, "to ", " "), network_);
+    }
+    if (to && m_.export_.In(log, line)) {
+      std::string_view echo = FieldAfter(line, "Export ", " ");
+      if (echo != "to") {
+        std::string_view network = FieldAfter(line, "@", " ", &found);
+        if (found) network_.assign(network.substr(0, kNetworkWidth));
+        totals_.exported = WrapAdd(totals_.exported, 1);
+        store_.CountExport(echo, network_);
+      }
+    }
+    if (m_.duplicate.In(log, line)) {
+      store_.CountDupe(FieldAfter(line, "Duplicate message found in ", " "), network_);
+      totals_.dupes = WrapAdd(totals_.dupes, 1);
     }
   }
-  if (m.duplicate.In(log, line)) {
-    CountInto(run, store, FieldAfter(line, "Duplicate message found in ", " "),
-              &EchoStore::EDITRECORDDUPE, 0, 0, 1, "");
-    run.TOTALDUPE = WrapAdd(run.TOTALDUPE, 1);
-  }
-}
+
+ private:
+  const OwnAddresses& own_;
+  EchoStore& store_;
+  EchoTotals& totals_;
+  EchoMarkers m_;
+  std::string network_;  // the current network
+};
 
 }  // namespace
 
-void ECHOSTAT(Run& run) {
-  EnterDirectory(run.RUNPATH);
-  EchoStore store(run);
-  store.Create();
-  LineReader log;
-  OpenHostLog(run, log, "mutil.log", "File mutil.log, could not be opened", {});
-  run.LOGFILE.Line(" Processing Incoming Echomail");
-
-  // The date stamp is the first "+" line's six characters after its first
-  // two. Nothing counted depends on it, so it is taken during the counting
-  // pass and the log is read once.
-  bool dated = false;
-  EchoMarkers markers;
+EchoLogCount CountEchoLog(LineReader& utility_log, const OwnAddresses& own, EchoStore& store) {
+  EchoLogCount count;
+  EchoLine echo_line(own, store, count.totals);
+  // Nothing counted depends on the date, so it is taken during the counting
+  // and the log is read once.
+  PlusLineDate date(kEchoDateWidth);
+  bool dating = true;
   std::string_view line;
-  while (log.Next(line)) {
-    if (!dated && BeginsWith(line, "+")) {
-      run.ECHODATE.assign(line.substr(std::min<size_t>(2, line.size()), 6));
-      dated = !run.ECHODATE.empty();
-    }
-    CountEchoLine(run, store, markers, log, line);
+  while (utility_log.Next(line)) {
+    if (dating) dating = date.Look(line);
+    echo_line.Count(utility_log, line);
   }
-  run.LASTREC = store.LastRecord();
-  store.Close();
+  count.report_date = date.date();
+  return count;
 }
 
 }  // namespace hubtally

@@ -3,19 +3,20 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "collect/line_reader.h"
-#include "control/halt.h"
-#include "control/run.h"
+#include "base/line_reader.h"
+#include "base/run_error.h"
 
 namespace hubtally {
 
-// Opens ORVANELOGS + `name` into `reader`; when it cannot be opened, stops
-// the run with the collector's console line and activity-log error text.
-inline void OpenHostLog(const Run& run, LineReader& reader, std::string_view name,
-                        std::string console, std::string log_text) {
-  if (reader.Open(run.ORVANELOGS + std::string(name)) != 0) {
-    throw Halt{{std::move(console)}, std::move(log_text)};
+// Opens `host_log_dir` + `name` (the directory is a plain prefix) into
+// `reader`; when it cannot be opened, stops the run with the caller's console
+// line and activity-log error text (none when empty).
+inline void OpenHostLog(LineReader& reader, const std::string& host_log_dir, std::string_view name,
+                        std::string console_line, std::string log_text) {
+  if (reader.Open(host_log_dir + std::string(name)) != 0) {
+    throw RunError({std::move(console_line)}, std::move(log_text));
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "collect/line_reader.h"
+#include "base/line_reader.h"
 #include "store/mailer_store.h"
 #include "support/temp_dir.h"
 
@@ -11,25 +11,23 @@ namespace {
 
 class MailerCollectorTest : public testing::Test {
  protected:
-  MailerCollectorTest() : in_dir_(dir_.path()), store_(run_) {
-    EXPECT_EQ(store_.Create(), 0);
-    run_.LASTREC = 1;
-    store_.Append(MAILERLOG{});
+  MailerCollectorTest() : in_dir_(dir_.path()) {
+    EXPECT_EQ(store_.Create(kMailerTallyFile), 0);
+    store_.WriteBlankRecord();
   }
 
-  void Collect(const std::string& name, const std::string& content, bool scan_date = false) {
+  void Collect(const std::string& name, const std::string& content, PlusLineDate* date = nullptr) {
     dir_.Write(name, content);
     LineReader log;
     ASSERT_EQ(log.Open(name), 0);
-    MAILDATAMIS(run_, store_, log, scan_date);
+    CountMailerLog(log, store_, date);
   }
-  std::vector<MAILERLOG> Records() {
-    return MirroredRecords<MailerCodec>::Load(kMailerFile, 1, run_.LASTREC);
+  std::vector<MailerTally> Records() {
+    return TallyFile<MailerCodec>::Load(kMailerTallyFile, 1, store_.LastRecord());
   }
 
   TempDir dir_;
   DirectoryChange in_dir_;
-  hubtally::Run run_;
   MailerStore store_;
 };
 
@@ -50,13 +48,13 @@ TEST_F(MailerCollectorTest, TheNameIsEverythingAfterTheFirstMarkerCutToFifty) {
               "Mailer binkd/1.1a-99 (linux)");  // last line, no line end
   auto r = Records();
   ASSERT_EQ(r.size(), 4u);
-  EXPECT_EQ(r[0].MAILER, "");
-  EXPECT_EQ(r[0].MATCHES, 1);
-  EXPECT_EQ(r[1].MAILER, "binkd/1.1a-99 (linux)");
-  EXPECT_EQ(r[1].MATCHES, 2);
-  EXPECT_EQ(r[2].MAILER, "Mailer X");
-  EXPECT_EQ(r[3].MAILER, long_name.substr(0, 50));
-  EXPECT_EQ(r[3].MATCHES, 2);
+  EXPECT_EQ(r[0].mailer, "");
+  EXPECT_EQ(r[0].seen, 1);
+  EXPECT_EQ(r[1].mailer, "binkd/1.1a-99 (linux)");
+  EXPECT_EQ(r[1].seen, 2);
+  EXPECT_EQ(r[2].mailer, "Mailer X");
+  EXPECT_EQ(r[3].mailer, long_name.substr(0, 50));
+  EXPECT_EQ(r[3].seen, 2);
 }
 
 TEST_F(MailerCollectorTest, LogsOfOneRunCountIntoOneList) {
@@ -65,28 +63,28 @@ TEST_F(MailerCollectorTest, LogsOfOneRunCountIntoOneList) {
   Collect("empty.log", "");
   auto r = Records();
   ASSERT_EQ(r.size(), 4u);
-  EXPECT_EQ(r[1].MATCHES, 1);
-  EXPECT_EQ(r[2].MAILER, "B");
-  EXPECT_EQ(r[2].MATCHES, 3);
-  EXPECT_EQ(r[3].MAILER, "C");
-  EXPECT_EQ(run_.LASTREC, 4);
-  EXPECT_EQ(dir_.Read(kMailerFile).size(), 5u * 56);
+  EXPECT_EQ(r[1].seen, 1);
+  EXPECT_EQ(r[2].mailer, "B");
+  EXPECT_EQ(r[2].seen, 3);
+  EXPECT_EQ(r[3].mailer, "C");
+  EXPECT_EQ(store_.LastRecord(), 4);
+  EXPECT_EQ(dir_.Read(kMailerTallyFile).size(), 5u * 56);
 }
 
-TEST_F(MailerCollectorTest, TheDateScanTakesTheFirstPlusLineUnlessADateIsSet) {
+TEST_F(MailerCollectorTest, TheDateScanTakesTheFirstPlusLineWhileTheMailersAreCounted) {
   struct Case {
-    std::string before, log, after;
+    std::string log, after;
   } cases[] = {
-      {"", "x\n+ \n+ 2019.10.21 13:56:33 BINKP\n+ 2020.01.01\n", "2019.10.21"},
-      {"", "+ 2019\n", "2019"},
-      {"", "no plus line\n", ""},
-      {"191021", "+ 2019.10.21 13:56:33\n", "191021"},  // a date from the echo mode stays
+      {"x\n+ \n+ 2019.10.21 13:56:33 BINKP\n+ 2020.01.01 Mailer Z\n", "2019.10.21"},
+      {"+ 2019\n", "2019"},
+      {"no plus line\n", ""},
   };
   for (const auto& c : cases) {
-    run_.ECHODATE = c.before;
-    Collect("mis.log", c.log, true);
-    EXPECT_EQ(run_.ECHODATE, c.after) << c.log;
+    PlusLineDate date(10);
+    Collect("mis.log", c.log, &date);
+    EXPECT_EQ(date.date(), c.after) << c.log;
   }
+  EXPECT_EQ(Records().back().mailer, "Z");  // counting went on past the date
 }
 
 }  // namespace

@@ -3,62 +3,48 @@
 #include <algorithm>
 #include <string>
 
-#include "report/echo_sort.h"
-#include "report/exchange_sort.h"
-#include "report/page.h"
-
 namespace hubtally {
 namespace {
 
 constexpr std::string_view kSeparator =
     "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-";
 
-bool Listed(const Run& run, const ECHORECORD& e) {
+bool Listed(const EchoExclusions& exclusions, const EchoTally& e) {
   auto in = [](const std::vector<std::string>& list, const std::string& s) {
     return std::find(list.begin(), list.end(), s) != list.end();
   };
-  return !e.E_NAME.empty() && !in(run.NETWORKEXCLUDE, e.E_DOMAIN) && !in(run.ECHOEXCLUDE, e.E_NAME);
+  return !e.echo.empty() && !in(exclusions.networks, e.network) && !in(exclusions.echoes, e.echo);
 }
 
-std::string CountsRow(std::string_view name, int32_t in, int32_t out, int32_t dupe) {
+std::string CountsRow(std::string_view name, int32_t imported, int32_t exported, int32_t dupes) {
   std::string row;
   AppendPadded(row, name, 45);
-  AppendPadded(row, std::to_string(in), 12);
-  AppendPadded(row, std::to_string(out), 12);
-  AppendPadded(row, std::to_string(dupe), 8);
+  AppendPadded(row, std::to_string(imported), 12);
+  AppendPadded(row, std::to_string(exported), 12);
+  AppendPadded(row, std::to_string(dupes), 8);
   return row;
 }
 
 }  // namespace
 
-std::vector<ECHORECORD> REPORTSORT(Run& run) {
-  if (!run.ESORTMESS && !run.ESORTNET && !run.ESORTDUPE && !run.ESORTOUT && !run.ESORTECHO) {
-    run.ESORTMESS = true;
+EchoReport MakeEchoReport(std::vector<EchoTally> table, const EchoSorts& chosen,
+                          const EchoExclusions& exclusions, const EchoTotals& totals,
+                          std::string date) {
+  EchoReport report{std::move(date), SortsApplied(chosen), {}, totals};
+  for (EchoTally& e : SortEchoes(std::move(table), report.sorts)) {
+    if (Listed(exclusions, e)) report.rows.push_back(std::move(e));
   }
-  std::vector<ECHORECORD> table = MirroredRecords<EchoCodec>::Load(kEchoFile, 1, run.LASTREC);
-  EchoSortKeys keys = MakeEchoSortKeys(table);
-  std::vector<uint32_t> order = TableOrder(table.size());
-  if (run.ESORTDUPE) SortByDupes(order, keys);
-  if (run.ESORTMESS) SortByIncoming(order, keys);
-  if (run.ESORTECHO) SortByName(order, keys);
-  if (run.ESORTOUT) SortByOutgoing(order, keys);
-  if (run.ESORTNET) SortByNetwork(order, keys);
-
-  std::vector<ECHORECORD> SORTDATA;
-  SORTDATA.reserve(table.size());
-  for (uint32_t k : order) SORTDATA.push_back(std::move(table[k]));
-  return SORTDATA;
+  return report;
 }
 
-void ECHOREPORT(Run& run, const std::vector<ECHORECORD>& SORTDATA) {
-  ReportFile out("echorpt.rpt");
-  run.LOGFILE.Line(" Generating Report");
-  WriteHeading(out, "QVX Echomail Report", run, run.ECHODATE);
-  if (run.ESORTMESS) out.Line(Centre("Sorted by Incoming Messages"));
-  if (run.ESORTNET) out.Line(Centre("Sorted by Network"));
-  if (run.ESORTDUPE) out.Line(Centre("Sorted by Dupe Messages"));
-  if (run.ESORTOUT) out.Line(Centre("Sorted by Outgoing Messages"));
-  if (run.ESORTECHO) out.Line(Centre("Sorted by Echo Name"));
+void WriteEchoReport(ReportFile& out, const EchoReport& report, const PageTexts& page) {
+  WriteHeading(out, "QVX Echomail Report", page, report.date);
+  const EchoSorts& sorts = report.sorts;
+  if (sorts.by_incoming) out.Line(Centre("Sorted by Incoming Messages"));
+  if (sorts.by_network) out.Line(Centre("Sorted by Network"));
+  if (sorts.by_dupes) out.Line(Centre("Sorted by Dupe Messages"));
+  if (sorts.by_outgoing) out.Line(Centre("Sorted by Outgoing Messages"));
+  if (sorts.by_name) out.Line(Centre("Sorted by Echo Name"));
   out.Line("");
   out.Line("");
   std::string titles;
@@ -66,14 +52,15 @@ void ECHOREPORT(Run& run, const std::vector<ECHORECORD>& SORTDATA) {
   out.Line(titles + "          Inbound     Outbound    Dupes");
   out.Line(kSeparator);
   out.Line("");
-  for (const ECHORECORD& e : SORTDATA) {
-    if (Listed(run, e)) out.Line(CountsRow(e.E_NAME, e.E_ICOUNT, e.E_OCOUNT, e.E_DUPE));
+  for (const EchoTally& e : report.rows) {
+    out.Line(CountsRow(e.echo, e.imported, e.exported, e.dupes));
   }
   out.Line(kSeparator);
-  out.Line(CountsRow("System Totals:", run.TOTALIN, run.TOTALOUT, run.TOTALDUPE));
+  const EchoTotals& t = report.totals;
+  out.Line(CountsRow("System Totals:", t.imported, t.exported, t.dupes));
   out.Line("");
   out.Line("");
-  WriteFooter(out, run);
+  WriteFooter(out, page);
   out.Close();
 }
 

@@ -66,6 +66,15 @@ std::vector<uint32_t> RankEntries(std::size_t n, Less less) {
 // the entry numbers 0..rank.size()-1 in some order.
 void ExchangePassByRanks(std::vector<uint32_t>& order, const std::vector<uint32_t>& rank);
 
+// The entries of `table` in the order `order` gives (entry numbers into it).
+template <class Entry>
+std::vector<Entry> Reordered(std::vector<Entry> table, const std::vector<uint32_t>& order) {
+  std::vector<Entry> out;
+  out.reserve(order.size());
+  for (uint32_t k : order) out.push_back(std::move(table[k]));
+  return out;
+}
+
 // What ExchangePass(order, exchange) leaves, when `exchange` is a strict weak
 // order (never exchange(a, a); exchange(a, b) and exchange(b, c) give
 // exchange(a, c); "neither way" is transitive too). `order` holds the entry

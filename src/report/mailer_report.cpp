@@ -4,41 +4,41 @@
 #include <string_view>
 
 #include "report/exchange_sort.h"
-#include "report/page.h"
 
 namespace hubtally {
 
-std::vector<MAILERLOG> MAILDATASORT(Run& run) {
-  std::vector<MAILERLOG> table = MirroredRecords<MailerCodec>::Load(kMailerFile, 1, run.LASTREC);
+std::vector<MailerTally> SortMailers(std::vector<MailerTally> table) {
   // std::string orders by unsigned bytes, a text before any longer text it begins.
   std::vector<uint32_t> order = TableOrder(table.size());
   RankedExchangePass(order,
-                     [&](uint32_t a, uint32_t b) { return table[a].MAILER < table[b].MAILER; });
-  std::vector<MAILERLOG> MAILDATA;
-  MAILDATA.reserve(table.size());
-  for (uint32_t k : order) MAILDATA.push_back(std::move(table[k]));
-  return MAILDATA;
+                     [&](uint32_t a, uint32_t b) { return table[a].mailer < table[b].mailer; });
+  return Reordered(std::move(table), order);
 }
 
-void MAILDATAREPORT(Run& run, const std::vector<MAILERLOG>& MAILDATA) {
-  ReportFile out("mailrpt.rpt");
-  WriteHeading(out, "QVX Mailer Report Listing", run, run.ECHODATE);
+MailerReport MakeMailerReport(std::vector<MailerTally> table, std::string date) {
+  MailerReport report{std::move(date), SortMailers(std::move(table))};
+  if (!report.rows.empty()) report.rows.pop_back();
+  return report;
+}
+
+void WriteMailerReport(ReportFile& out, const MailerReport& report, const PageTexts& page) {
+  WriteHeading(out, "QVX Mailer Report Listing", page, report.date);
   out.Line("");
   out.Line("       Mailer                                          Count");
   WriteRule(out);
   out.Line("");
   std::string row;
-  for (size_t i = 0; i + 1 < MAILDATA.size(); ++i) {
+  for (const MailerTally& m : report.rows) {
     row.assign(7, ' ');
-    AppendPadded(row, MAILDATA[i].MAILER, 40);
+    AppendPadded(row, m.mailer, 40);
     row.append(8, ' ');
-    AppendPadded(row, std::to_string(MAILDATA[i].MATCHES), 20);
+    AppendPadded(row, std::to_string(m.seen), 20);
     out.Line(row);
   }
   out.Line("");
   WriteRule(out);
   out.Line("");
-  WriteFooter(out, run);
+  WriteFooter(out, page);
   out.Close();
 }
 

@@ -1,20 +1,31 @@
-// The mailer report: MAILDATASORT loads maillist.dat into MAILDATA and orders
-// it by name; MAILDATAREPORT writes mailrpt.rpt.
+// The mailer report, mailrpt.rpt: the mailer names in descending byte order,
+// each with the number of times it was found.
 #pragma once
 
+#include <string>
 #include <vector>
 
-#include "control/run.h"
+#include "report/page.h"
+#include "report/report_file.h"
 #include "store/mailer_store.h"
 
 namespace hubtally {
 
-// Records 1 to LASTREC of maillist.dat, names in descending byte order: the
-// blank record, whose empty name is the smallest, comes last. Every record
-// is loaded, however many there are.
-std::vector<MAILERLOG> MAILDATASORT(Run& run);
+inline constexpr const char* kMailerReportFile = "mailrpt.rpt";
 
-// Lists every entry but the last (the blank record); writes no activity-log line.
-void MAILDATAREPORT(Run& run, const std::vector<MAILERLOG>& MAILDATA);
+struct MailerReport {
+  std::string date;
+  std::vector<MailerTally> rows;  // in report order
+};
+
+// The names in descending byte order: the blank record, whose empty name is
+// the smallest, comes last. Names are distinct, so the order is fixed.
+std::vector<MailerTally> SortMailers(std::vector<MailerTally> table);
+
+// The report of `table` (records 1 on of the mailer tally file, however
+// many): sorted, every entry but the last (the blank record) listed.
+MailerReport MakeMailerReport(std::vector<MailerTally> table, std::string date);
+
+void WriteMailerReport(ReportFile& out, const MailerReport& report, const PageTexts& page);
 
 }  // namespace hubtally

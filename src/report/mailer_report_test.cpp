@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "report/page.h"
+#include "store/tally_file.h"
 #include "support/temp_dir.h"
 
 namespace hubtally {
@@ -10,30 +11,31 @@ namespace {
 
 class MailerReportTest : public testing::Test {
  protected:
-  MailerReportTest() : in_dir_(dir_.path()) {
-    run_.BBSNAME = "Board";
-    run_.VER = "2.0.0.0";
-    run_.SYSOS = "Linux/64";
-    run_.ECHODATE = "2019.10.21";
-  }
+  MailerReportTest() : in_dir_(dir_.path()) {}
 
-  // maillist.dat with the blank record and `names` (each counted `count` times).
-  void List(const std::vector<std::string>& names, int32_t count = 1) {
-    MailerStore store(run_);
-    ASSERT_EQ(store.Create(), 0);
-    store.Append(MAILERLOG{});
-    for (const std::string& name : names) store.Append(MAILERLOG{name, count});
+  // maillist.dat with the blank record and `names` (each counted `count`
+  // times), read back as the M mode reads it.
+  std::vector<MailerTally> List(const std::vector<std::string>& names, int32_t count = 1) {
+    TallyFile<MailerCodec> file;
+    EXPECT_EQ(file.Create(kMailerTallyFile), 0);
+    file.Append(MailerTally{});
+    for (const std::string& name : names) file.Append(MailerTally{name, count});
+    return TallyFile<MailerCodec>::Load(kMailerTallyFile, 1, file.LastRecord());
   }
-  std::vector<std::string> SortedNames() {
+  static std::vector<std::string> SortedNames(std::vector<MailerTally> table) {
     std::vector<std::string> names;
-    for (const MAILERLOG& m : MAILDATASORT(run_)) names.push_back(m.MAILER);
+    for (const MailerTally& m : SortMailers(std::move(table))) names.push_back(m.mailer);
     return names;
+  }
+  void Write(std::vector<MailerTally> table, std::string date) {
+    ReportFile out(kMailerReportFile);
+    WriteMailerReport(out, MakeMailerReport(std::move(table), std::move(date)), page_);
   }
   // The footer block as every report ends.
   std::string Footer() {
     {
       ReportFile out("footer");
-      WriteFooter(out, run_);
+      WriteFooter(out, page_);
       out.Close();
     }
     return dir_.Read("footer");
@@ -41,21 +43,20 @@ class MailerReportTest : public testing::Test {
 
   TempDir dir_;
   DirectoryChange in_dir_;
-  hubtally::Run run_;
+  const PageTexts page_{"Board", {"2.0.0.0", "Linux/64"}};
 };
 
 TEST_F(MailerReportTest, NamesComeInDescendingByteOrderWithTheBlankRecordLast) {
-  List({"alpha", "Zed", "zed"});
-  EXPECT_EQ(SortedNames(), (std::vector<std::string>{"zed", "alpha", "Zed", ""}));
+  EXPECT_EQ(SortedNames(List({"alpha", "Zed", "zed"})),
+            (std::vector<std::string>{"zed", "alpha", "Zed", ""}));
   // Bytes compare unsigned; a name sorts after every longer name it begins.
-  List({"a", "ab", "\xc3\xa9t\xc3\xa9", "z", "B"});
-  EXPECT_EQ(SortedNames(),
+  EXPECT_EQ(SortedNames(List({"a", "ab", "\xc3\xa9t\xc3\xa9", "z", "B"})),
             (std::vector<std::string>{"\xc3\xa9t\xc3\xa9", "z", "ab", "a", "B", ""}));
 }
 
 TEST_F(MailerReportTest, TheReportListsEveryNameButTheBlankRecord) {
-  List({"binkd/1.1a-99 (linux)", "A-name-of-fifty-characters-that-runs-past-the-col"}, 12);
-  MAILDATAREPORT(run_, MAILDATASORT(run_));
+  Write(List({"binkd/1.1a-99 (linux)", "A-name-of-fifty-characters-that-runs-past-the-col"}, 12),
+        "2019.10.21");
   std::string stars = std::string(28, ' ') + std::string(23, '*') + std::string(27, ' ');
   std::string rule = std::string(4, ' ') +
                      "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-" +
@@ -73,9 +74,7 @@ TEST_F(MailerReportTest, TheReportListsEveryNameButTheBlankRecord) {
 }
 
 TEST_F(MailerReportTest, WithoutMailersTheReportHasNoRows) {
-  run_.ECHODATE = "";
-  List({});
-  MAILDATAREPORT(run_, MAILDATASORT(run_));
+  Write(List({}), "");
   std::string report = dir_.Read("mailrpt.rpt");
   std::string rule =
       Centre("-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-");

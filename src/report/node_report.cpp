@@ -3,12 +3,10 @@
 #include <string>
 #include <tuple>
 
-#include "collect/field.h"
-#include "control/netaddr.h"
-#include "control/number.h"
+#include "base/number.h"
+#include "base/text_field.h"
 #include "report/exchange_sort.h"
-#include "report/page.h"
-#include "store/codec.h"
+#include "store/record_codec.h"
 
 namespace hubtally {
 namespace {
@@ -29,102 +27,94 @@ std::tuple<int32_t, int32_t, int32_t> AddressKey(std::string_view text) {
   return {field[0], field[1], field[2]};
 }
 
-// Pieces 6 to 14 of a node line: connections, messages, grouped sizes.
-void AppendCounts(std::string& line, int32_t conne, int32_t ifile, int32_t ofile, int32_t isize,
-                  int32_t osize) {
-  AppendPadded(line, std::to_string(conne), 5);
+// The counts of a node line: connections, messages, grouped sizes.
+void AppendCounts(std::string& line, const NodeTally& n) {
+  AppendPadded(line, std::to_string(n.connections), 5);
   line.append("   ");
-  AppendPadded(line, std::to_string(ifile), 5);
+  AppendPadded(line, std::to_string(n.messages_in), 5);
   line.append("   ");
-  AppendPadded(line, std::to_string(ofile), 5);
+  AppendPadded(line, std::to_string(n.messages_out), 5);
   line.append("   ");
-  AppendPadded(line, COMMAINSERT(std::to_string(isize)), 10);
+  AppendPadded(line, WithThousandsSeparators(std::to_string(n.bytes_in)), 10);
   line.append("   ");
-  AppendPadded(line, COMMAINSERT(std::to_string(osize)), 10);
+  AppendPadded(line, WithThousandsSeparators(std::to_string(n.bytes_out)), 10);
 }
 
-std::string NodeLine(const Run& run, const NODERECORD& n) {
-  std::string NODETEMP;
-  FINDDOMAINZONE(run, n.N_NODE, NODETEMP);
-  if (n.N_NODE == kUnsecure) NODETEMP = "Unsecure";
-  if (n.N_NODE == kQwkNet) NODETEMP = "QWKNet";
+std::string NodeLine(const NodeReportRow& row) {
   std::string line = " ";
-  AppendPadded(line, n.N_NODE, 11);
+  AppendPadded(line, row.tally.node, 11);
   line.append("   ");
-  AppendPadded(line, NODETEMP, 8);
+  AppendPadded(line, row.network, 8);
   line.append("   ");
-  AppendCounts(line, n.N_CONNE, n.N_IFILE, n.N_OFILE, n.N_ISIZE, n.N_OSIZE);
+  AppendCounts(line, row.tally);
   return line;
 }
 
-bool AllZero(const NODERECORD& n) {
-  return n.N_CONNE == 0 && n.N_IFILE == 0 && n.N_OFILE == 0 && n.N_ISIZE == 0 && n.N_OSIZE == 0;
+bool AllZero(const NodeTally& n) {
+  return n.connections == 0 && n.messages_in == 0 && n.messages_out == 0 && n.bytes_in == 0 &&
+         n.bytes_out == 0;
+}
+
+void AddInto(NodeTally& sum, const NodeTally& n) {
+  sum.connections = WrapAdd(sum.connections, n.connections);
+  sum.messages_in = WrapAdd(sum.messages_in, n.messages_in);
+  sum.messages_out = WrapAdd(sum.messages_out, n.messages_out);
+  sum.bytes_in = WrapAdd(sum.bytes_in, n.bytes_in);
+  sum.bytes_out = WrapAdd(sum.bytes_out, n.bytes_out);
 }
 
 }  // namespace
 
-void NODESORT(std::vector<NODERECORD>& NODEDATA) {
+void SortNodes(std::vector<NodeTally>& table) {
   std::vector<std::tuple<int32_t, int32_t, int32_t>> keys;
-  keys.reserve(NODEDATA.size());
-  for (NODERECORD& n : NODEDATA) {
-    if (n.N_NODE.empty()) {
-      n.N_NODE = kUnsecure;
-    } else if (Holds(n.N_NODE, "net") || Holds(n.N_NODE, "Net")) {
-      n.N_NODE = kQwkNet;
+  keys.reserve(table.size());
+  for (NodeTally& n : table) {
+    if (n.node.empty()) {
+      n.node = kUnsecure;
+    } else if (Holds(n.node, "net") || Holds(n.node, "Net")) {
+      n.node = kQwkNet;
     }
-    keys.push_back(AddressKey(n.N_NODE));
+    keys.push_back(AddressKey(n.node));
   }
-  std::vector<uint32_t> order = TableOrder(NODEDATA.size());
+  std::vector<uint32_t> order = TableOrder(table.size());
   // Zone, net and node compared in turn make a strict weak order.
   RankedExchangePass(order, [&](uint32_t a, uint32_t b) { return keys[a] > keys[b]; });
-  std::vector<NODERECORD> sorted;
-  sorted.reserve(NODEDATA.size());
-  for (uint32_t k : order) sorted.push_back(std::move(NODEDATA[k]));
-  NODEDATA = std::move(sorted);
+  table = Reordered(std::move(table), order);
 }
 
-void NODEREPORT(Run& run) {
-  ReportFile NODERPT("noderpt.rpt");
-  std::vector<NODERECORD> NODEDATA;
-  {
-    RecordFile file(NodeCodec::kSize);
-    if (int error = file.OpenForReading(kNodeFile); error != 0) ThrowIoError(error, kNodeFile);
-    int32_t last = static_cast<int32_t>(file.Count()) - 1;
-    NODEDATA = MirroredRecords<NodeCodec>::Load(kNodeFile, 1, last);
+NodeReport MakeNodeReport(std::vector<NodeTally> table, const OwnAddresses& own, std::string date) {
+  NodeReport report{std::move(date), {}, {}};
+  SortNodes(table);
+  for (NodeTally& n : table) {
+    AddInto(report.totals, n);
+    if (n.node == kUnsecure && AllZero(n)) continue;
+    std::string network = NetworkOfZone(own, n.node, "");
+    if (n.node == kUnsecure) network = "Unsecure";
+    if (n.node == kQwkNet) network = "QWKNet";
+    report.rows.push_back({std::move(n), std::move(network)});
   }
-  run.LASTREC = static_cast<int32_t>(NODEDATA.size());
-  NODESORT(NODEDATA);
+  return report;
+}
 
-  int32_t NCONNE = 0, NIFILE = 0, NOFILE = 0, NISIZE = 0, NOSIZE = 0;
-  for (const NODERECORD& n : NODEDATA) {
-    NCONNE = WrapAdd(NCONNE, n.N_CONNE);
-    NIFILE = WrapAdd(NIFILE, n.N_IFILE);
-    NOFILE = WrapAdd(NOFILE, n.N_OFILE);
-    NISIZE = WrapAdd(NISIZE, n.N_ISIZE);
-    NOSIZE = WrapAdd(NOSIZE, n.N_OSIZE);
-  }
-
-  WriteHeading(NODERPT, "QVX Node Connection Summary", run, run.NODEDATE);
-  NODERPT.Line("");
-  NODERPT.Line("                                  In      Out     In           Out");
-  NODERPT.Line(" Node          Network    Connect Message Message Size         Size ");
-  WriteRule(NODERPT);
-  NODERPT.Line("");
-  for (const NODERECORD& n : NODEDATA) {
-    if (n.N_NODE == kUnsecure && AllZero(n)) continue;
-    NODERPT.Line(NodeLine(run, n));
-  }
-  NODERPT.Line("");
-  WriteRule(NODERPT);
+void WriteNodeReport(ReportFile& out, const NodeReport& report, const PageTexts& page) {
+  WriteHeading(out, "QVX Node Connection Summary", page, report.date);
+  out.Line("");
+  out.Line("                                  In      Out     In           Out");
+  out.Line(" Node          Network    Connect Message Message Size         Size ");
+  WriteRule(out);
+  out.Line("");
+  for (const NodeReportRow& row : report.rows) out.Line(NodeLine(row));
+  out.Line("");
+  WriteRule(out);
   std::string totals = " ";
   AppendPadded(totals, "Totals: ", 11);
   totals.append(14, ' ');
-  AppendCounts(totals, NCONNE, NIFILE, NOFILE, NISIZE, NOSIZE);
-  NODERPT.Line(totals);
-  NODERPT.Line("");
-  NODERPT.Line("");
-  WriteFooter(NODERPT, run);
-  NODERPT.Close();
+  AppendCounts(totals, report.totals);
+  out.Line(totals);
+  out.Line("");
+  out.Line("");
+  WriteFooter(out, page);
+  out.Close();
 }
 
 }  // namespace hubtally

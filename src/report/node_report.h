@@ -1,19 +1,41 @@
-// The node connection summary: NODEREPORT loads nodecnt.dat into NODEDATA,
-// NODESORT orders it by address, and noderpt.rpt lists every node with its
-// network, connections, messages and bytes, then the totals.
+// The node connection summary, noderpt.rpt: every node with its network,
+// connections, messages and bytes in and out, sorted by address, then the
+// totals.
 #pragma once
 
+#include <string>
 #include <vector>
 
-#include "control/run.h"
+#include "base/own_addresses.h"
+#include "report/page.h"
+#include "report/report_file.h"
 #include "store/node_store.h"
 
 namespace hubtally {
 
-// Gives the blank record its "0:0/0" and QWK networks their "999:999/999",
-// then sorts by zone, net and node as numbers.
-void NODESORT(std::vector<NODERECORD>& NODEDATA);
+inline constexpr const char* kNodeReportFile = "noderpt.rpt";
 
-void NODEREPORT(Run& run);
+struct NodeReportRow {
+  NodeTally tally;      // the node as listed: "0:0/0" for no address, "999:999/999" for QWK
+  std::string network;  // the network shown beside it
+};
+
+struct NodeReport {
+  std::string date;
+  std::vector<NodeReportRow> rows;
+  NodeTally totals;  // every node's counts added up, wrapping at 32 bits
+};
+
+// Gives the blank record its "0:0/0" and every name holding "net" or "Net"
+// (a QWK network) its "999:999/999", then sorts by zone, net and node read as
+// numbers.
+void SortNodes(std::vector<NodeTally>& table);
+
+// The report of `table` (records 1 on of the node tally file): sorted, each
+// node's network from its zone ("Unsecure" for 0:0/0, "QWKNet" for QWK), the
+// 0:0/0 line left out when all its counts are zero.
+NodeReport MakeNodeReport(std::vector<NodeTally> table, const OwnAddresses& own, std::string date);
+
+void WriteNodeReport(ReportFile& out, const NodeReport& report, const PageTexts& page);
 
 }  // namespace hubtally

@@ -6,16 +6,16 @@ namespace hubtally {
 namespace {
 
 TEST(NodeReportTest, SortSubstitutesSpecialAddressesAndOrdersByNumbers) {
-  std::vector<NODERECORD> nodes;
+  std::vector<NodeTally> nodes;
   for (const char* name : {"10:1/1", "2:1/1", "LoomNet", "", "1:2/3.4", "DOVENET", "quarrynet",
                            "2:1/0", "1:2/3", "1:10/1"}) {
-    NODERECORD n;
-    n.N_NODE = name;
+    NodeTally n;
+    n.node = name;
     nodes.push_back(n);
   }
-  NODESORT(nodes);
+  SortNodes(nodes);
   std::vector<std::string> order;
-  for (const NODERECORD& n : nodes) order.push_back(n.N_NODE);
+  for (const NodeTally& n : nodes) order.push_back(n.node);
   // "DOVENET" has no "net" or "Net": zone 0 like the blank record; 1:2/3.4
   // reads node 3 and so ties with 1:2/3. Tied entries stay where the
   // exchange pass leaves them.

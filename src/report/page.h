@@ -1,16 +1,23 @@
 // The page furniture every report shares: 78 columns, the centring rule, the
-// heading block, the rule line, the footer block and COMMAINSERT.
+// heading block, the rule line, the footer block and the thousands
+// separators of the byte counts.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "control/run.h"
+#include "base/program_identity.h"
 #include "report/report_file.h"
 
 namespace hubtally {
 
 inline constexpr size_t kPageWidth = 78;
+
+// What every page shows of the board and the program.
+struct PageTexts {
+  std::string board_name;   // BBS= of the settings
+  ProgramIdentity program;  // version and platform of the footer
+};
 
 // Shorter than the width: (width/2 - length/2) spaces, the text, then spaces
 // up to the width. Otherwise the text unchanged.
@@ -20,15 +27,18 @@ std::string Centre(std::string_view text, size_t width = kPageWidth);
 // written whole).
 void AppendPadded(std::string& out, std::string_view text, size_t width);
 
-// Thousands separators by character count, for texts of 4 to 11 characters;
-// a leading minus sign stays in front of the grouped digits.
-std::string COMMAINSERT(std::string_view COM);
+// Thousands separators by character count, for texts of 4 to 11 characters
+// ("1234567" gives "1,234,567"); other lengths unchanged; a leading minus
+// sign stays in front of the grouped digits.
+std::string WithThousandsSeparators(std::string_view number);
 
-// The first six lines of every report.
-void WriteHeading(ReportFile& out, std::string_view title, const Run& run, std::string_view date);
+// The first six lines of every report: an empty line, the title, the board
+// name, the date between two rows of asterisks, all centred.
+void WriteHeading(ReportFile& out, std::string_view title, const PageTexts& page,
+                  std::string_view date);
 // The 71-character rule, centred.
 void WriteRule(ReportFile& out);
 // The last five lines of every report.
-void WriteFooter(ReportFile& out, const Run& run);
+void WriteFooter(ReportFile& out, const PageTexts& page);
 
 }  // namespace hubtally

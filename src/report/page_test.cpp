@@ -44,20 +44,17 @@ TEST(PageTest, CommaInsertGroupsByCharacterCount) {
       {"-2147483648", "-2,147,483,648"},
       {"abcd", "a,bcd"},
   };
-  for (const auto& c : cases) EXPECT_EQ(COMMAINSERT(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(WithThousandsSeparators(c.in), c.out) << c.in;
 }
 
 TEST(PageTest, HeadingAndFooterBlocks) {
   TempDir dir;
-  hubtally::Run run;
-  run.BBSNAME = "Board";
-  run.VER = "2.0.0.0";
-  run.SYSOS = "Linux/64";
+  const PageTexts page{"Board", {"2.0.0.0", "Linux/64"}};
   {
     ReportFile out(dir / "r.rpt");
-    WriteHeading(out, "QVX Echomail Report", run, "");
+    WriteHeading(out, "QVX Echomail Report", page, "");
     WriteRule(out);
-    WriteFooter(out, run);
+    WriteFooter(out, page);
     out.Close();
   }
   std::string stars = std::string(28, ' ') + std::string(23, '*') + std::string(27, ' ');

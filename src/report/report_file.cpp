@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "control/halt.h"
+#include "base/run_error.h"
 
 namespace hubtally {
 
@@ -13,7 +13,7 @@ ReportFile::ReportFile(const std::string& path) : path_(path) {
   // O_NONBLOCK: a FIFO in the report's place fails at once (ENXIO) instead
   // of waiting for a reader for ever; a regular file writes the same.
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
-  if (fd_ < 0) ThrowIoError(errno, path);
+  if (fd_ < 0) throw FileError(errno, path);
 }
 
 ReportFile::~ReportFile() {
@@ -31,7 +31,7 @@ void ReportFile::Flush() {
   while (done < buffer_.size()) {
     ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ThrowIoError(n < 0 ? errno : ENOSPC, path_);
+    if (n <= 0) throw FileError(n < 0 ? errno : ENOSPC, path_);
     done += static_cast<size_t>(n);
   }
   buffer_.clear();
@@ -41,7 +41,7 @@ void ReportFile::Close() {
   Flush();
   int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) ThrowIoError(errno, path_);
+  if (::close(fd) != 0) throw FileError(errno, path_);
 }
 
 }  // namespace hubtally

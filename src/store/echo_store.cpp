@@ -1,76 +1,92 @@
 #include "store/echo_store.h"
 
-#include "store/codec.h"
+#include "base/text_field.h"
+#include "store/record_codec.h"
 
 namespace hubtally {
 
-void EchoCodec::Encode(const ECHORECORD& r, uint8_t* out) {
-  PutText(out + 0, r.E_NAME, 50);
-  PutText(out + 51, r.E_DOMAIN, 8);
-  PutInt32LE(out + 60, r.E_ICOUNT);
-  PutInt32LE(out + 64, r.E_OCOUNT);
-  PutInt32LE(out + 68, r.E_DUPE);
+void EchoCodec::Encode(const EchoTally& r, uint8_t* out) {
+  PutText(out + 0, r.echo, kEchoNameWidth);
+  PutText(out + 51, r.network, kNetworkWidth);
+  PutInt32LE(out + 60, r.imported);
+  PutInt32LE(out + 64, r.exported);
+  PutInt32LE(out + 68, r.dupes);
 }
 
-ECHORECORD EchoCodec::Decode(const uint8_t* in) {
-  ECHORECORD r;
-  r.E_NAME = GetText(in + 0, 50);
-  r.E_DOMAIN = GetText(in + 51, 8);
-  r.E_ICOUNT = GetInt32LE(in + 60);
-  r.E_OCOUNT = GetInt32LE(in + 64);
-  r.E_DUPE = GetInt32LE(in + 68);
+EchoTally EchoCodec::Decode(const uint8_t* in) {
+  EchoTally r;
+  r.echo = GetText(in + 0, kEchoNameWidth);
+  r.network = GetText(in + 51, kNetworkWidth);
+  r.imported = GetInt32LE(in + 60);
+  r.exported = GetInt32LE(in + 64);
+  r.dupes = GetInt32LE(in + 68);
   return r;
 }
 
-void UpcaseInto(std::string_view text, std::string& out) {
-  out.assign(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-}
-
-std::string UPCASESTR(std::string_view US) {
-  std::string out;
-  UpcaseInto(US, out);
-  return out;
-}
-
-void EchoStore::Create() {
-  if (int error = records_.Create(kEchoFile); error != 0) ThrowIoError(error, kEchoFile);
+int EchoStore::Create(const std::string& path) {
   first_by_name_.Clear();
-  Append(ECHORECORD{});
+  if (int error = records_.Create(path); error != 0) return error;
+  Append(EchoTally{});
+  return 0;
 }
 
-void EchoStore::Append(const ECHORECORD& record) {
-  int32_t k = records_.Append(record);
-  first_by_name_.Add(UPCASESTR(record.E_NAME), k);
+void EchoStore::Append(const EchoTally& record) {
+  RecordIndex k = records_.Append(record);
+  first_by_name_.Add(ToUpperAscii(record.echo), k);
 }
 
-int32_t EchoStore::FINDRECORD(std::string_view N) {
-  return AnswerSearch(run_.search, first_by_name_.Find(N, [this](std::string_view name) {
-    UpcaseInto(name, key_);
+std::optional<RecordIndex> EchoStore::Find(std::string_view echo) {
+  return first_by_name_.Find(echo.substr(0, kEchoNameWidth), [this](std::string_view name) {
+    ToUpperAsciiInto(name, key_);
     return std::string_view(key_);
-  }));
-}
-
-void EchoStore::EDITRECORD() {
-  const ECHORECORD& r = records_.Update(run_.search.CURREC, [&](ECHORECORD& e) {
-    e.E_ICOUNT = WrapAdd(e.E_ICOUNT, 1);
-    e.E_DOMAIN.assign(std::string_view(run_.TEMPDOMAIN).substr(0, 8));
   });
-  run_.LOGFILE.Line(" Adding incoming count to echo ", r.E_NAME);
 }
 
-void EchoStore::EDITRECORDOUT() {
-  const ECHORECORD& r = records_.Update(run_.search.CURREC,
-                                        [](ECHORECORD& e) { e.E_OCOUNT = WrapAdd(e.E_OCOUNT, 1); });
-  run_.LOGFILE.Line(" Adding outgoing count to echo ", r.E_NAME);
+void EchoStore::Count(Counted what, std::string_view echo, std::string_view network) {
+  network = network.substr(0, kNetworkWidth);
+  if (std::optional<RecordIndex> k = Find(echo)) {
+    const EchoTally& r = records_.Update(*k, [&](EchoTally& e) {
+      switch (what) {
+        case Counted::kImported:
+          e.imported = WrapAdd(e.imported, 1);
+          e.network.assign(network);
+          break;
+        case Counted::kExported:
+          e.exported = WrapAdd(e.exported, 1);
+          break;
+        case Counted::kDupes:
+          e.dupes = WrapAdd(e.dupes, 1);
+          break;
+      }
+    });
+    switch (what) {
+      case Counted::kImported:
+        return log_.Line(" Adding incoming count to echo ", r.echo);
+      case Counted::kExported:
+        return log_.Line(" Adding outgoing count to echo ", r.echo);
+      case Counted::kDupes:
+        return log_.Line(" Adding dupe message count to echo ", r.echo);
+    }
+    return;
+  }
+  EchoTally fresh{ToUpperAscii(echo.substr(0, kEchoNameWidth)), std::string(network),
+                  what == Counted::kImported ? 1 : 0, what == Counted::kExported ? 1 : 0,
+                  what == Counted::kDupes ? 1 : 0};
+  Append(fresh);
+  if (what == Counted::kImported) log_.Line(" Incoming Echomail in ", fresh.echo);
+  if (what == Counted::kExported) log_.Line(" Outgoing Echomail in ", fresh.echo);
 }
 
-void EchoStore::EDITRECORDDUPE() {
-  const ECHORECORD& r =
-      records_.Update(run_.search.CURREC, [](ECHORECORD& e) { e.E_DUPE = WrapAdd(e.E_DUPE, 1); });
-  run_.LOGFILE.Line(" Adding dupe message count to echo ", r.E_NAME);
+void EchoStore::CountImport(std::string_view echo, std::string_view network) {
+  Count(Counted::kImported, echo, network);
+}
+
+void EchoStore::CountExport(std::string_view echo, std::string_view network) {
+  Count(Counted::kExported, echo, network);
+}
+
+void EchoStore::CountDupe(std::string_view echo, std::string_view network) {
+  Count(Counted::kDupes, echo, network);
 }
 
 }  // namespace hubtally

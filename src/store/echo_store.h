@@ -1,72 +1,90 @@
 // echocnt.dat: one record per echo area, with its imported, exported and
 // duplicate message counts.
 //
-// ECHORECORD, 72 bytes, integers little-endian:
-//   0  51  E_NAME    length byte (0..50) + 50 characters, upper case
-//  51   9  E_DOMAIN  length byte (0..8) + 8 characters
-//  60   4  E_ICOUNT  messages imported
-//  64   4  E_OCOUNT  messages exported
-//  68   4  E_DUPE    duplicates found
+// One record, 72 bytes, integers little-endian:
+//   0  51  echo      length byte (0..50) + 50 characters, upper case
+//  51   9  network   length byte (0..8) + 8 characters
+//  60   4  imported  messages imported into the echo
+//  64   4  exported  messages exported from it
+//  68   4  dupes     duplicates found in it
 // Record 0 is a filler of zero bytes, record 1 the blank record (empty name,
 // zero counts) that answers a search for the empty name; the echoes follow in
-// the order they were first met.
+// the order they were first met. Counts wrap around at 32 bits.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
-#include "control/run.h"
-#include "store/mirrored_records.h"
-#include "store/text_key.h"
+#include "base/activity_log.h"
+#include "store/first_record_index.h"
+#include "store/tally_file.h"
 
 namespace hubtally {
 
-struct ECHORECORD {
-  std::string E_NAME;
-  std::string E_DOMAIN;
-  int32_t E_ICOUNT = 0;
-  int32_t E_OCOUNT = 0;
-  int32_t E_DUPE = 0;
+inline constexpr const char* kEchoTallyFile = "echocnt.dat";
+inline constexpr size_t kEchoNameWidth = 50;
+inline constexpr size_t kNetworkWidth = 8;
+
+struct EchoTally {
+  std::string echo;
+  std::string network;
+  int32_t imported = 0;
+  int32_t exported = 0;
+  int32_t dupes = 0;
+};
+
+// The run's totals: every counted line, those of echoes a report leaves out
+// included.
+struct EchoTotals {
+  int32_t imported = 0;
+  int32_t exported = 0;
+  int32_t dupes = 0;
 };
 
 struct EchoCodec {
-  using Record = ECHORECORD;
+  using Record = EchoTally;
   static constexpr size_t kSize = 72;
-  static void Encode(const ECHORECORD& r, uint8_t* out);
-  static ECHORECORD Decode(const uint8_t* in);
+  static void Encode(const EchoTally& r, uint8_t* out);
+  static EchoTally Decode(const uint8_t* in);
 };
 
-inline constexpr const char* kEchoFile = "echocnt.dat";
-
-// ASCII letters a to z to upper case; every other byte unchanged.
-std::string UPCASESTR(std::string_view US);
-void UpcaseInto(std::string_view text, std::string& out);
-
+// The echoes of one run. Each count finds the echo by its name, upper-cased
+// and cut to 50 characters, and counts into its record, or appends a new
+// record for it; both are written to the activity log as shown with each.
 class EchoStore {
  public:
-  explicit EchoStore(Run& run) : run_(run) {}
+  explicit EchoStore(ActivityLog& log) : log_(log) {}
 
-  // Creates echocnt.dat empty with the blank record 1 (ends the run on failure).
-  void Create();
-  // The first record whose upper-cased name equals the upper-cased N, or 0.
-  int32_t FINDRECORD(std::string_view N);
-  // Appends a new echo at the end of the file.
-  void Append(const ECHORECORD& record);
+  // Creates the file empty with the blank record 1. Returns 0 or the error
+  // number, which the caller words.
+  int Create(const std::string& path);
 
-  // Count one more import (network refreshed to TEMPDOMAIN), export or
-  // duplicate into record CURREC, with its activity-log line.
-  void EDITRECORD();
-  void EDITRECORDOUT();
-  void EDITRECORDDUPE();
+  // An import into `echo` while `network` is the current network: a known
+  // echo counts one more and takes that network (" Adding incoming count to
+  // echo "), a new one starts at 1 (" Incoming Echomail in ").
+  void CountImport(std::string_view echo, std::string_view network);
+  // An export: a known echo keeps its network (" Adding outgoing count to
+  // echo "), a new one takes `network` (" Outgoing Echomail in ").
+  void CountExport(std::string_view echo, std::string_view network);
+  // A duplicate: a known echo keeps its network (" Adding dupe message count
+  // to echo "); a new one takes `network` and writes no line.
+  void CountDupe(std::string_view echo, std::string_view network);
 
-  int32_t LastRecord() const { return records_.LastRecord(); }
+  // The first record whose name equals `echo` with both upper-cased and cut.
+  std::optional<RecordIndex> Find(std::string_view echo);
+  const EchoTally& Get(RecordIndex k) const { return records_.Get(k); }
+  RecordIndex LastRecord() const { return records_.LastRecord(); }
   void Close() { records_.Close(); }
 
  private:
-  Run& run_;
-  MirroredRecords<EchoCodec> records_;
+  enum class Counted { kImported, kExported, kDupes };
+  void Count(Counted what, std::string_view echo, std::string_view network);
+  void Append(const EchoTally& record);
+
+  ActivityLog& log_;
+  TallyFile<EchoCodec> records_;
   FirstRecordIndex first_by_name_;  // keyed by the upper-cased name
   std::string key_;                 // reused search key
 };

@@ -1,39 +1,39 @@
 #include "store/mailer_store.h"
 
-#include "store/codec.h"
+#include "store/record_codec.h"
 
 namespace hubtally {
 
-void MailerCodec::Encode(const MAILERLOG& r, uint8_t* out) {
-  PutText(out + 0, r.MAILER, kMailerWidth);
-  PutInt32LE(out + 52, r.MATCHES);
+void MailerCodec::Encode(const MailerTally& r, uint8_t* out) {
+  PutText(out + 0, r.mailer, kMailerNameWidth);
+  PutInt32LE(out + 52, r.seen);
 }
 
-MAILERLOG MailerCodec::Decode(const uint8_t* in) {
-  MAILERLOG r;
-  r.MAILER = GetText(in + 0, kMailerWidth);
-  r.MATCHES = GetInt32LE(in + 52);
+MailerTally MailerCodec::Decode(const uint8_t* in) {
+  MailerTally r;
+  r.mailer = GetText(in + 0, kMailerNameWidth);
+  r.seen = GetInt32LE(in + 52);
   return r;
 }
 
-int MailerStore::Create() {
+int MailerStore::Create(const std::string& path) {
   by_name_.Clear();
-  return records_.Create(kMailerFile);
+  return records_.Create(path);
 }
 
-void MailerStore::Append(const MAILERLOG& record) {
-  MAILERLOG stored{record.MAILER.substr(0, kMailerWidth), record.MATCHES};
-  int32_t k = records_.Append(stored);
-  by_name_.Add(stored.MAILER, k);
-  run_.LASTREC = k;
+void MailerStore::WriteBlankRecord() {
+  RecordIndex k = records_.Append(MailerTally{});
+  by_name_.Add("", k);
 }
 
-int32_t MailerStore::FINDMAILER(std::string_view N) {
-  return AnswerSearch(run_.search, by_name_.Find(N));
-}
-
-void MailerStore::EDITMAILERRECORD() {
-  records_.Update(run_.search.CURREC, [](MAILERLOG& m) { m.MATCHES = WrapAdd(m.MATCHES, 1); });
+void MailerStore::CountSighting(std::string_view mailer) {
+  mailer = mailer.substr(0, kMailerNameWidth);
+  if (std::optional<RecordIndex> k = Find(mailer)) {
+    records_.Update(*k, [](MailerTally& m) { m.seen = WrapAdd(m.seen, 1); });
+    return;
+  }
+  RecordIndex k = records_.Append(MailerTally{std::string(mailer), 1});
+  by_name_.Add(std::string(mailer), k);
 }
 
 }  // namespace hubtally

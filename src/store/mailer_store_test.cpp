@@ -9,45 +9,30 @@ namespace {
 
 class MailerStoreTest : public testing::Test {
  protected:
-  MailerStoreTest() : in_dir_(dir_.path()), store_(run_) {
-    EXPECT_EQ(store_.Create(), 0);
-    run_.LASTREC = 1;
-    store_.Append(MAILERLOG{});
+  MailerStoreTest() : in_dir_(dir_.path()) {
+    EXPECT_EQ(store_.Create(kMailerTallyFile), 0);
+    store_.WriteBlankRecord();
   }
 
-  // What the collector does with one name.
-  void Count(std::string_view name) {
-    int32_t k = store_.FINDMAILER(name);
-    if (run_.search.FOUNDFLAG == 1) {
-      run_.search.CURREC = k;
-      store_.EDITMAILERRECORD();
-    } else {
-      store_.Append(MAILERLOG{std::string(name), 1});
-    }
-  }
-  std::string FileBytes() { return dir_.Read(kMailerFile); }
+  std::string FileBytes() { return dir_.Read(kMailerTallyFile); }
 
   TempDir dir_;
   DirectoryChange in_dir_;
-  hubtally::Run run_;
   MailerStore store_;
 };
 
 TEST_F(MailerStoreTest, AfterCreationTheFileHoldsTheFillerAndTheBlankRecord) {
   EXPECT_EQ(FileBytes(), std::string(112, '\0'));
-  EXPECT_EQ(run_.LASTREC, 1);
-  // Any other name fails and leaves CURREC at 1.
-  EXPECT_EQ(store_.FINDMAILER("binkd"), 0);
-  EXPECT_EQ(run_.search.FOUNDFLAG, 0);
-  EXPECT_EQ(run_.search.FOUNDREC, 0);
-  EXPECT_EQ(run_.search.CURREC, 1);
+  EXPECT_EQ(store_.LastRecord(), 1);
+  // Any other name is not found.
+  EXPECT_EQ(store_.Find("binkd"), std::nullopt);
+  EXPECT_EQ(store_.Find(""), 1);
 }
 
 TEST_F(MailerStoreTest, TheEmptyNameCountsIntoTheBlankRecord) {
-  Count("");
-  Count("");
-  EXPECT_EQ(run_.search.FOUNDREC, 1);
-  EXPECT_EQ(run_.LASTREC, 1);
+  store_.CountSighting("");
+  store_.CountSighting("");
+  EXPECT_EQ(store_.LastRecord(), 1);
   std::string expected(112, '\0');
   expected[56 + 52] = 2;
   EXPECT_EQ(FileBytes(), expected);
@@ -55,28 +40,24 @@ TEST_F(MailerStoreTest, TheEmptyNameCountsIntoTheBlankRecord) {
 
 TEST_F(MailerStoreTest, NamesAreMatchedExactlyWithTheirLetterCase) {
   for (std::string_view name : {"binkd/1.1", "BinkD/1.1", "binkd/1.1", "binkd/1.1 ", "binkd/1.1"}) {
-    Count(name);
+    store_.CountSighting(name);
   }
-  ASSERT_EQ(run_.LASTREC, 4);
-  EXPECT_EQ(store_.FINDMAILER("binkd/1.1"), 2);
-  EXPECT_EQ(run_.search.CURREC, 2);
-  EXPECT_EQ(run_.search.FOUNDFLAG, 1);
-  EXPECT_EQ(store_.FINDMAILER("BinkD/1.1"), 3);
-  EXPECT_EQ(store_.FINDMAILER("binkd/1.1 "), 4);
-  EXPECT_EQ(store_.FINDMAILER("binkd"), 0);
+  ASSERT_EQ(store_.LastRecord(), 4);
+  EXPECT_EQ(store_.Find("binkd/1.1"), 2);
+  EXPECT_EQ(store_.Find("BinkD/1.1"), 3);
+  EXPECT_EQ(store_.Find("binkd/1.1 "), 4);
+  EXPECT_EQ(store_.Find("binkd"), std::nullopt);
 
-  auto records = MirroredRecords<MailerCodec>::Load(kMailerFile, 1, run_.LASTREC);
+  auto records = TallyFile<MailerCodec>::Load(kMailerTallyFile, 1, store_.LastRecord());
   ASSERT_EQ(records.size(), 4u);
-  EXPECT_EQ(records[1].MAILER, "binkd/1.1");
-  EXPECT_EQ(records[1].MATCHES, 3);
-  EXPECT_EQ(records[2].MATCHES, 1);
-  EXPECT_EQ(records[3].MATCHES, 1);
+  EXPECT_EQ(records[1].mailer, "binkd/1.1");
+  EXPECT_EQ(records[1].seen, 3);
+  EXPECT_EQ(records[2].seen, 1);
+  EXPECT_EQ(records[3].seen, 1);
 }
 
 TEST_F(MailerStoreTest, RecordBytesAreLengthNameZeroPaddingAndCountLittleEndian) {
-  Count("Mystic/1.12 A48");
-  run_.search.CURREC = 2;
-  for (int i = 0; i < 257; ++i) store_.EDITMAILERRECORD();  // 258 in all
+  for (int i = 0; i < 258; ++i) store_.CountSighting("Mystic/1.12 A48");
   std::string record = FileBytes().substr(112);
   ASSERT_EQ(record.size(), 56u);
   std::string expected(56, '\0');
@@ -89,9 +70,12 @@ TEST_F(MailerStoreTest, RecordBytesAreLengthNameZeroPaddingAndCountLittleEndian)
 
 TEST_F(MailerStoreTest, ALongNameIsStoredAndFoundCutToFiftyBytes) {
   std::string name(50, 'm');
-  store_.Append(MAILERLOG{name + "tail", 1});
+  store_.CountSighting(name + "tail");
   EXPECT_EQ(FileBytes()[112], 50);
-  EXPECT_EQ(store_.FINDMAILER(name), 2);
+  EXPECT_EQ(store_.Find(name), 2);
+  store_.CountSighting(name + "other tail");
+  EXPECT_EQ(store_.LastRecord(), 2);
+  EXPECT_EQ(store_.Get(2).seen, 2);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "control/halt.h"
+#include "base/run_error.h"
 
 namespace hubtally {
 namespace {
@@ -106,7 +106,7 @@ void MappedFile::Map(size_t capacity) {
   // The mapping may reach past the end of the file; only bytes within the
   // file are ever touched.
   void* at = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-  if (at == MAP_FAILED) ThrowIoError(errno, path_);
+  if (at == MAP_FAILED) throw FileError(errno, path_);
   base_ = static_cast<uint8_t*>(at);
   capacity_ = capacity;
   guard_ = Guard(base_, capacity_);
@@ -115,7 +115,7 @@ void MappedFile::Map(size_t capacity) {
 void MappedFile::Grow(size_t size) {
   if (size <= size_) return;
   if (int error = ::posix_fallocate(fd_, 0, static_cast<off_t>(size)); error != 0) {
-    ThrowIoError(error, path_);
+    throw FileError(error, path_);
   }
   size_ = size;
   if (size > capacity_) {
@@ -128,8 +128,7 @@ void MappedFile::Grow(size_t size) {
 void MappedFile::Write(size_t at, std::span<const uint8_t> bytes) {
   std::memcpy(base_ + at, bytes.data(), bytes.size());
   if (CutShort(guard_)) {
-    throw Halt{{"File handling error occurred. Details: File cut short by another program", path_},
-               {}};
+    throw RunError({FileHandlingErrorLine("File cut short by another program"), path_});
   }
 }
 

@@ -1,15 +1,14 @@
 #include "store/mapped_file.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
 
-#include "control/halt.h"
+#include "base/run_error.h"
 #include "store/echo_store.h"
-#include "support/run_fixture.h"
+#include "support/scratch_run.h"
 
 namespace hubtally {
 namespace {
@@ -19,7 +18,7 @@ std::span<const uint8_t> Text(std::string_view text) {
 }
 
 TEST(MappedFileTest, TheFileHoldsEveryStoreAtOnceAndGrowsByWhatIsAsked) {
-  RunFixture f;
+  ScratchRun f;
   MappedFile file;
   ASSERT_EQ(file.Create("t.dat"), 0);
   EXPECT_EQ(f.dir.Read("t.dat"), "");
@@ -32,7 +31,7 @@ TEST(MappedFileTest, TheFileHoldsEveryStoreAtOnceAndGrowsByWhatIsAsked) {
 }
 
 TEST(MappedFileTest, GrowingPastTheMappingKeepsWhatWasStored) {
-  RunFixture f;
+  ScratchRun f;
   MappedFile file;
   ASSERT_EQ(file.Create("t.dat"), 0);
   const size_t sizes[] = {1, 4096, (size_t{1} << 20) - 1, size_t{1} << 20, (size_t{3} << 20) + 5};
@@ -54,14 +53,12 @@ TEST(MappedFileTest, GrowingPastTheMappingKeepsWhatWasStored) {
 TEST(MappedFileTest, ATallyFileHoldsItsCountsWhileTheStoreIsOpen) {
   // A store's file is never behind its counts: after each count the bytes on
   // disk are the record as counted, with zero bytes beyond each text.
-  RunFixture f;
-  EchoStore store(f.run);
-  store.Create();
-  store.Append({"GENERAL", "fidonet", 1, 0, 0});
-  f.run.TEMPDOMAIN = "fsx";
-  f.run.search.CURREC = store.FINDRECORD("general");
-  store.EDITRECORD();
-  std::string bytes = f.dir.Read(kEchoFile);
+  ScratchRun f;
+  EchoStore store(f.log);
+  ASSERT_EQ(store.Create(kEchoTallyFile), 0);
+  store.CountImport("GENERAL", "fidonet");
+  store.CountImport("general", "fsx");
+  std::string bytes = f.dir.Read(kEchoTallyFile);
   ASSERT_EQ(bytes.size(), 3 * 72u);
   EXPECT_EQ(bytes.substr(0, 144), std::string(144, '\0'));
   std::string expected(72, '\0');
@@ -77,7 +74,7 @@ TEST(MappedFileTest, AFileCutShortFromOutsideEndsInTheFileErrorNotASignal) {
   // Another program truncates the file while it is mapped; the stores that
   // follow, within the old size and past the new end, end in the orderly
   // file error, and so does every later one.
-  RunFixture f;
+  ScratchRun f;
   MappedFile file;
   ASSERT_EQ(file.Create("t.dat"), 0);
   file.Grow(3 * 4096);
@@ -86,13 +83,13 @@ TEST(MappedFileTest, AFileCutShortFromOutsideEndsInTheFileErrorNotASignal) {
   try {
     file.Write(2 * 4096, Text("lost"));
     ADD_FAILURE() << "no error for a store past the end";
-  } catch (const Halt& halt) {
-    ASSERT_EQ(halt.console.size(), 2u);
-    EXPECT_EQ(halt.console[0],
-              "File handling error occurred. Details: File cut short by another program");
-    EXPECT_EQ(halt.console[1], "t.dat");
+  } catch (const RunError& error) {
+    EXPECT_EQ(
+        error.console_lines(),
+        (std::vector<std::string>{
+            "File handling error occurred. Details: File cut short by another program", "t.dat"}));
   }
-  EXPECT_THROW(file.Write(0, Text("more")), Halt);
+  EXPECT_THROW(file.Write(0, Text("more")), RunError);
   file.Close();
   EXPECT_EQ(f.dir.Read("t.dat"), "");
 

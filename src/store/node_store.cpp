@@ -1,58 +1,58 @@
 #include "store/node_store.h"
 
-#include "store/codec.h"
+#include "store/record_codec.h"
 
 namespace hubtally {
 namespace {
 
-// What each operation adds, and the line it writes for a known node.
-void Apply(NODERECORD& r, NodeCount op, int32_t a, int32_t b) {
-  switch (op) {
-    case NodeCount::kIn:
-      r.N_IFILE = WrapAdd(r.N_IFILE, 1);
+void Apply(NodeTally& r, NodeCount what, int32_t amount, int32_t size) {
+  switch (what) {
+    case NodeCount::kMessageIn:
+      r.messages_in = WrapAdd(r.messages_in, 1);
       break;
-    case NodeCount::kOut:
-      r.N_OFILE = WrapAdd(r.N_OFILE, 1);
+    case NodeCount::kMessageOut:
+      r.messages_out = WrapAdd(r.messages_out, 1);
       break;
-    case NodeCount::kConnect:
-      r.N_CONNE = WrapAdd(r.N_CONNE, 1);
+    case NodeCount::kConnection:
+      r.connections = WrapAdd(r.connections, 1);
       break;
-    case NodeCount::kInSize:
-      r.N_CONNE = WrapAdd(r.N_CONNE, 1);
-      r.N_ISIZE = WrapAdd(r.N_ISIZE, a);
+    case NodeCount::kBytesIn:
+      r.connections = WrapAdd(r.connections, 1);
+      r.bytes_in = WrapAdd(r.bytes_in, amount);
       break;
-    case NodeCount::kOutSize:
-      r.N_CONNE = WrapAdd(r.N_CONNE, 1);
-      r.N_OSIZE = WrapAdd(r.N_OSIZE, a);
+    case NodeCount::kBytesOut:
+      r.connections = WrapAdd(r.connections, 1);
+      r.bytes_out = WrapAdd(r.bytes_out, amount);
       break;
-    case NodeCount::kInQwk:
-      r.N_IFILE = WrapAdd(r.N_IFILE, a);
-      r.N_ISIZE = WrapAdd(r.N_ISIZE, b);
-      r.N_CONNE = WrapAdd(r.N_CONNE, 1);
+    case NodeCount::kQwkIn:
+      r.messages_in = WrapAdd(r.messages_in, amount);
+      r.bytes_in = WrapAdd(r.bytes_in, size);
+      r.connections = WrapAdd(r.connections, 1);
       break;
-    case NodeCount::kOutQwk:
-      r.N_OFILE = WrapAdd(r.N_OFILE, a);
-      r.N_OSIZE = WrapAdd(r.N_OSIZE, b);
-      r.N_CONNE = WrapAdd(r.N_CONNE, 1);
+    case NodeCount::kQwkOut:
+      r.messages_out = WrapAdd(r.messages_out, amount);
+      r.bytes_out = WrapAdd(r.bytes_out, size);
+      r.connections = WrapAdd(r.connections, 1);
       break;
   }
 }
 
-std::string_view UpdateText(NodeCount op) {
-  switch (op) {
-    case NodeCount::kIn:
+// The activity-log line of a count into a known node.
+std::string_view CountText(NodeCount what) {
+  switch (what) {
+    case NodeCount::kMessageIn:
       return " Adding message count from node ";
-    case NodeCount::kOut:
+    case NodeCount::kMessageOut:
       return " Adding message count to node ";
-    case NodeCount::kConnect:
+    case NodeCount::kConnection:
       return " Adding Connection from node ";
-    case NodeCount::kInSize:
+    case NodeCount::kBytesIn:
       return " Adding incoming connection and size to node ";
-    case NodeCount::kOutSize:
+    case NodeCount::kBytesOut:
       return " Adding outgoing connection and size to node ";
-    case NodeCount::kInQwk:
+    case NodeCount::kQwkIn:
       return " Adding QWK message count from node ";
-    case NodeCount::kOutQwk:
+    case NodeCount::kQwkOut:
       return " Adding outbound QWK message count to node ";
   }
   return {};
@@ -60,58 +60,48 @@ std::string_view UpdateText(NodeCount op) {
 
 }  // namespace
 
-void NodeCodec::Encode(const NODERECORD& r, uint8_t* out) {
-  PutText(out, r.N_NODE, kNodeNameWidth);
-  PutInt32LE(out + 16, r.N_CONNE);
-  PutInt32LE(out + 20, r.N_IFILE);
-  PutInt32LE(out + 24, r.N_OFILE);
-  PutInt32LE(out + 28, r.N_ISIZE);
-  PutInt32LE(out + 32, r.N_OSIZE);
+void NodeCodec::Encode(const NodeTally& r, uint8_t* out) {
+  PutText(out, r.node, kNodeNameWidth);
+  PutInt32LE(out + 16, r.connections);
+  PutInt32LE(out + 20, r.messages_in);
+  PutInt32LE(out + 24, r.messages_out);
+  PutInt32LE(out + 28, r.bytes_in);
+  PutInt32LE(out + 32, r.bytes_out);
 }
 
-NODERECORD NodeCodec::Decode(const uint8_t* in) {
-  NODERECORD r;
-  r.N_NODE = GetText(in, kNodeNameWidth);
-  r.N_CONNE = GetInt32LE(in + 16);
-  r.N_IFILE = GetInt32LE(in + 20);
-  r.N_OFILE = GetInt32LE(in + 24);
-  r.N_ISIZE = GetInt32LE(in + 28);
-  r.N_OSIZE = GetInt32LE(in + 32);
+NodeTally NodeCodec::Decode(const uint8_t* in) {
+  NodeTally r;
+  r.node = GetText(in, kNodeNameWidth);
+  r.connections = GetInt32LE(in + 16);
+  r.messages_in = GetInt32LE(in + 20);
+  r.messages_out = GetInt32LE(in + 24);
+  r.bytes_in = GetInt32LE(in + 28);
+  r.bytes_out = GetInt32LE(in + 32);
   return r;
 }
 
-void NodeStore::Create() {
-  if (int error = records_.Create(kNodeFile); error != 0) ThrowIoError(error, kNodeFile);
-  first_by_name_.Clear();
-  records_.Append(NODERECORD{});
-  first_by_name_.Add("", 1);
+int NodeStore::Create(const std::string& path) {
+  first_by_node_.Clear();
+  if (int error = records_.Create(path); error != 0) return error;
+  records_.Append(NodeTally{});
+  first_by_node_.Add("", 1);
+  return 0;
 }
 
-int32_t NodeStore::FINDNODERECORD(std::string_view N) {
-  return AnswerSearch(run_.search, first_by_name_.Find(N));
-}
-
-void NodeStore::EDITNODERECORD(NodeCount op, int32_t a, int32_t b) {
-  const NODERECORD& r =
-      records_.Update(run_.search.CURREC, [&](NODERECORD& n) { Apply(n, op, a, b); });
-  run_.LOGFILE.Line(UpdateText(op), r.N_NODE);
-}
-
-void NodeStore::Record(std::string_view A, std::string_view new_text, NodeCount op, int32_t a,
-                       int32_t b) {
-  std::string_view name = A.substr(0, kNodeNameWidth);
-  int32_t TI = FINDNODERECORD(name);
-  if (run_.search.FOUNDFLAG == 1) {
-    run_.search.CURREC = TI;
-    EDITNODERECORD(op, a, b);
+void NodeStore::Count(std::string_view node, NodeCount what, std::string_view new_record_text,
+                      int32_t amount, int32_t size) {
+  node = node.substr(0, kNodeNameWidth);
+  if (std::optional<RecordIndex> k = Find(node)) {
+    const NodeTally& r = records_.Update(*k, [&](NodeTally& n) { Apply(n, what, amount, size); });
+    log_.Line(CountText(what), r.node);
     return;
   }
-  NODERECORD fresh;
-  fresh.N_NODE = name;
-  Apply(fresh, op, a, b);
-  int32_t k = records_.Append(fresh);
-  first_by_name_.Add(fresh.N_NODE, k);
-  run_.LOGFILE.Line(new_text, fresh.N_NODE);
+  NodeTally fresh;
+  fresh.node = node;
+  Apply(fresh, what, amount, size);
+  RecordIndex k = records_.Append(fresh);
+  first_by_node_.Add(fresh.node, k);
+  log_.Line(new_record_text, fresh.node);
 }
 
 }  // namespace hubtally

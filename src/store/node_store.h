@@ -1,79 +1,85 @@
 // nodecnt.dat: one record per remote node (or QWK network) met in the host's
-// logs during the N mode, with its connections and its messages and sizes in
+// logs during the N mode, with its connections and its messages and bytes in
 // each direction.
 //
-// NODERECORD, 36 bytes, integers little-endian:
-//   0   1  length of N_NODE (0..15)
-//   1  15  N_NODE   the address (or QWK network name) as cut from the log
-//  16   4  N_CONNE  connections
-//  20   4  N_IFILE  inbound messages
-//  24   4  N_OFILE  outbound messages
-//  28   4  N_ISIZE  sum of inbound sizes
-//  32   4  N_OSIZE  sum of outbound sizes
+// One record, 36 bytes, integers little-endian:
+//   0   1  length of the node text (0..15)
+//   1  15  node          the address (or QWK network name) as cut from the log
+//  16   4  connections
+//  20   4  messages_in   echomail messages received from the node
+//  24   4  messages_out  messages sent to it
+//  28   4  bytes_in      sum of the sizes received
+//  32   4  bytes_out     sum of the sizes sent
 // Record 0 is a filler of zero bytes, record 1 the blank record that takes
 // every count made against an empty address; the nodes follow in the order
-// they were first met.
+// they were first met. Counts wrap around at 32 bits.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
-#include "control/run.h"
-#include "store/mirrored_records.h"
-#include "store/text_key.h"
+#include "base/activity_log.h"
+#include "store/first_record_index.h"
+#include "store/tally_file.h"
 
 namespace hubtally {
 
-struct NODERECORD {
-  std::string N_NODE;
-  int32_t N_CONNE = 0, N_IFILE = 0, N_OFILE = 0, N_ISIZE = 0, N_OSIZE = 0;
+inline constexpr const char* kNodeTallyFile = "nodecnt.dat";
+inline constexpr size_t kNodeNameWidth = 15;
+
+struct NodeTally {
+  std::string node;
+  int32_t connections = 0;
+  int32_t messages_in = 0;
+  int32_t messages_out = 0;
+  int32_t bytes_in = 0;
+  int32_t bytes_out = 0;
 };
 
 struct NodeCodec {
-  using Record = NODERECORD;
+  using Record = NodeTally;
   static constexpr size_t kSize = 36;
-  static void Encode(const NODERECORD& r, uint8_t* out);
-  static NODERECORD Decode(const uint8_t* in);
+  static void Encode(const NodeTally& r, uint8_t* out);
+  static NodeTally Decode(const uint8_t* in);
 };
 
-inline constexpr const char* kNodeFile = "nodecnt.dat";
-inline constexpr size_t kNodeNameWidth = 15;
-
-// The seven update operations; `a` and `b` are their amounts.
+// What a counting line adds to its node; `amount` and `size` are its numbers.
 enum class NodeCount {
-  kIn,       // EDITNODERECORDIN: one inbound message
-  kOut,      // EDITNODERECORDOUT: one outbound message
-  kConnect,  // EDITNODERECORDCONNECT: one connection
-  kInSize,   // EDITNODERECORDINSIZE(INSERT = a)
-  kOutSize,  // EDITNODERECORDOUTSIZE(INSERT = a)
-  kInQwk,    // EDITNODERECORDINQWK(QWKIN = a, QWKSIZE = b)
-  kOutQwk,   // EDITNODERECORDOUTQWK(QWKOUT = a, QWKSIZE = b)
+  kMessageIn,   // one message received
+  kMessageOut,  // one message sent
+  kConnection,  // one connection
+  kBytesIn,     // a transfer in: one connection, `amount` bytes received
+  kBytesOut,    // a transfer out: one connection, `amount` bytes sent
+  kQwkIn,       // a QWK import: one connection, `amount` messages and `size` bytes received
+  kQwkOut,      // a QWK export: one connection, `amount` messages and `size` bytes sent
 };
 
 class NodeStore {
  public:
-  explicit NodeStore(Run& run) : run_(run) {}
+  explicit NodeStore(ActivityLog& log) : log_(log) {}
 
-  // Creates nodecnt.dat empty with the blank record 1 (ends the run on failure).
-  void Create();
-  // The record whose name equals N exactly, or 0.
-  int32_t FINDNODERECORD(std::string_view N);
-  // Applies one update operation to record CURREC, with its activity-log line.
-  void EDITNODERECORD(NodeCount op, int32_t a = 0, int32_t b = 0);
+  // Creates the file empty with the blank record 1. Returns 0 or the error
+  // number, which the caller words.
+  int Create(const std::string& path);
 
-  // The recording step: counts `op` against the address A (cut to 15
-  // characters), in its record or in a new one announced with `new_text`.
-  void Record(std::string_view A, std::string_view new_text, NodeCount op, int32_t a = 0,
-              int32_t b = 0);
+  // Counts `what` against `node` (cut to 15 characters): into its record,
+  // with the activity-log line of the count, or into a new record, announced
+  // with `new_record_text` and the node.
+  void Count(std::string_view node, NodeCount what, std::string_view new_record_text,
+             int32_t amount = 0, int32_t size = 0);
 
+  // The record whose node text equals `node` exactly.
+  std::optional<RecordIndex> Find(std::string_view node) { return first_by_node_.Find(node); }
+  const NodeTally& Get(RecordIndex k) const { return records_.Get(k); }
+  RecordIndex LastRecord() const { return records_.LastRecord(); }
   void Close() { records_.Close(); }
 
  private:
-  Run& run_;
-  MirroredRecords<NodeCodec> records_;
-  FirstRecordIndex first_by_name_;
+  ActivityLog& log_;
+  TallyFile<NodeCodec> records_;
+  FirstRecordIndex first_by_node_;
 };
 
 }  // namespace hubtally

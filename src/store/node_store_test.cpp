@@ -2,34 +2,31 @@
 
 #include <gtest/gtest.h>
 
-#include "store/codec.h"
-#include "support/run_fixture.h"
+#include "store/record_codec.h"
+#include "support/scratch_run.h"
 
 namespace hubtally {
 namespace {
 
 TEST(NodeStoreTest, NewFileIsTwoZeroRecordsAndTheEmptyNameFindsTheBlankRecord) {
-  RunFixture f;
-  NodeStore store(f.run);
-  store.Create();
+  ScratchRun f;
+  NodeStore store(f.log);
+  ASSERT_EQ(store.Create(kNodeTallyFile), 0);
   EXPECT_EQ(f.dir.Read("nodecnt.dat"), std::string(72, '\0'));
-  EXPECT_EQ(store.FINDNODERECORD(""), 1);
-  EXPECT_EQ(f.run.search.FOUNDFLAG, 1);
-  EXPECT_EQ(store.FINDNODERECORD("1:2/3"), 0);
-  EXPECT_EQ(f.run.search.FOUNDFLAG, 0);
-  EXPECT_EQ(f.run.search.CURREC, 1);
+  EXPECT_EQ(store.Find(""), 1);
+  EXPECT_EQ(store.Find("1:2/3"), std::nullopt);
 }
 
-TEST(NodeStoreTest, RecordingCutsTo15AndMatchesExactly) {
-  RunFixture f;
-  NodeStore store(f.run);
-  store.Create();
-  store.Record("1:2/3", " Connection to ", NodeCount::kInSize, 5120);
-  store.Record("1:2/3 ", " Connection to ", NodeCount::kConnect);  // a different name
-  store.Record("1:2/3", " Connection to ", NodeCount::kOutSize, 7);
-  store.Record("1234567890123456789", " New ", NodeCount::kIn);
-  store.Record("123456789012345XYZ", " New ", NodeCount::kInQwk, 3, 100);  // same 15
-  store.Record("", " New ", NodeCount::kOutQwk, 2, 9);
+TEST(NodeStoreTest, CountingCutsTo15AndMatchesExactly) {
+  ScratchRun f;
+  NodeStore store(f.log);
+  ASSERT_EQ(store.Create(kNodeTallyFile), 0);
+  store.Count("1:2/3", NodeCount::kBytesIn, " Connection to ", 5120);
+  store.Count("1:2/3 ", NodeCount::kConnection, " Connection to ");  // a different name
+  store.Count("1:2/3", NodeCount::kBytesOut, " Connection to ", 7);
+  store.Count("1234567890123456789", NodeCount::kMessageIn, " New ");
+  store.Count("123456789012345XYZ", NodeCount::kQwkIn, " New ", 3, 100);  // same 15
+  store.Count("", NodeCount::kQwkOut, " New ", 2, 9);
   EXPECT_EQ(f.LogEvents(),
             " Connection to 1:2/3\n"
             " Connection to 1:2/3 \n"
@@ -55,14 +52,17 @@ TEST(NodeStoreTest, RecordingCutsTo15AndMatchesExactly) {
   EXPECT_EQ(at(4, 16), 1);
   EXPECT_EQ(at(4, 20), 4);
   EXPECT_EQ(at(4, 28), 100);
+  EXPECT_EQ(store.Find("1:2/3"), 2);
+  EXPECT_EQ(store.Find("1:2/3 "), 3);
+  EXPECT_EQ(store.Find("123456789012345"), 4);
 }
 
 TEST(NodeStoreTest, SumsWrapAroundPastTheLargestValue) {
-  RunFixture f;
-  NodeStore store(f.run);
-  store.Create();
-  store.Record("n", "", NodeCount::kInSize, INT32_MAX);
-  store.Record("n", "", NodeCount::kInSize, 2);
+  ScratchRun f;
+  NodeStore store(f.log);
+  ASSERT_EQ(store.Create(kNodeTallyFile), 0);
+  store.Count("n", NodeCount::kBytesIn, "", INT32_MAX);
+  store.Count("n", NodeCount::kBytesIn, "", 2);
   std::string file = f.dir.Read("nodecnt.dat");
   EXPECT_EQ(GetInt32LE(reinterpret_cast<const uint8_t*>(file.data()) + 72 + 28), INT32_MIN + 1);
 }

@@ -6,50 +6,34 @@
 
 #include <cerrno>
 
-#include "control/halt.h"
+#include "base/run_error.h"
 
 namespace hubtally {
 
-int RecordFile::Open(const std::string& path, int flags) {
+int RecordFile::OpenForReading(const std::string& path) {
   Close();
-  fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return errno;
   path_ = path;
   return 0;
 }
 
-int RecordFile::Create(const std::string& path) { return Open(path, O_RDWR | O_CREAT | O_TRUNC); }
-
-int RecordFile::OpenForReading(const std::string& path) { return Open(path, O_RDONLY); }
-
-void RecordFile::Write(int64_t k, std::span<const uint8_t> record) {
+void RecordFile::Read(int64_t k, std::span<uint8_t> records) {
   off_t at = static_cast<off_t>(k * static_cast<int64_t>(record_size_));
   size_t done = 0;
-  while (done < record.size()) {
+  while (done < records.size()) {
     ssize_t n =
-        ::pwrite(fd_, record.data() + done, record.size() - done, at + static_cast<off_t>(done));
+        ::pread(fd_, records.data() + done, records.size() - done, at + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ThrowIoError(n < 0 ? errno : ENOSPC, path_);
-    done += static_cast<size_t>(n);
-  }
-}
-
-void RecordFile::Read(int64_t k, std::span<uint8_t> record) {
-  off_t at = static_cast<off_t>(k * static_cast<int64_t>(record_size_));
-  size_t done = 0;
-  while (done < record.size()) {
-    ssize_t n =
-        ::pread(fd_, record.data() + done, record.size() - done, at + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ThrowIoError(errno, path_);
-    if (n == 0) ThrowIoError(EIO, path_);  // the record lies past the end
+    if (n < 0) throw FileError(errno, path_);
+    if (n == 0) throw FileError(EIO, path_);  // the record lies past the end
     done += static_cast<size_t>(n);
   }
 }
 
 int64_t RecordFile::Count() {
   struct stat st;
-  if (::fstat(fd_, &st) != 0) ThrowIoError(errno, path_);
+  if (::fstat(fd_, &st) != 0) throw FileError(errno, path_);
   return st.st_size / static_cast<off_t>(record_size_);
 }
 

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "control/activity_log.h"
+#include "base/activity_log.h"
 #include "support/board_run.h"
 #include "support/temp_dir.h"
 #include "support/yesterday.h"

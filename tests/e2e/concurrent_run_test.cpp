@@ -17,7 +17,7 @@
 #include <map>
 #include <thread>
 
-#include "control/run_lock.h"
+#include "app/run_lock.h"
 #include "support/board_run.h"
 #include "support/sample_board.h"
 #include "support/temp_dir.h"
@@ -87,13 +87,13 @@ TEST_P(RefusedRunTest, StopsAtOnceWithOneLineAndTouchesNothingWhileTheDirectoryI
   EXPECT_NE(after.console, refused.console);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryCommand, RefusedRunTest,
-    testing::Values(Modes{"echo", {"E1"}}, Modes{"nodes", {"N"}}, Modes{"mailers", {"M"}},
-                    Modes{"networks", {"T"}}, Modes{"backup", {"L"}}, Modes{"help", {"H"}},
-                    Modes{"no_arguments", {}}, Modes{"day_count_only", {"D7"}},
-                    Modes{"every_mode", {"D7", "E1", "N", "M", "T", "L"}}),
-    NameOf);
+INSTANTIATE_TEST_SUITE_P(EveryCommand, RefusedRunTest,
+                         testing::Values(Modes{"echo", {"E1"}}, Modes{"nodes", {"N"}},
+                                         Modes{"mailers", {"M"}}, Modes{"networks", {"T"}},
+                                         Modes{"backup", {"L"}}, Modes{"help", {"H"}},
+                                         Modes{"no_arguments", {}}, Modes{"day_count_only", {"D7"}},
+                                         Modes{"every_mode", {"D7", "E1", "N", "M", "T", "L"}}),
+                         NameOf);
 
 // Two runs started together on the big board. The one seen holding the run
 // directory is frozen there (SIGSTOP) until the other has ended, so the two

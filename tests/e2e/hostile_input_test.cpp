@@ -52,8 +52,8 @@ class HostileBoard {
     testing::Test::RecordProperty("peak_rss_kb", std::to_string(result.peak_rss_kb));
     return result;
   }
-  std::vector<ECHORECORD> Echoes() const { return Records<EchoCodec>(kEchoFile); }
-  std::vector<NODERECORD> Nodes() const { return Records<NodeCodec>(kNodeFile); }
+  std::vector<EchoTally> Echoes() const { return Records<EchoCodec>(kEchoTallyFile); }
+  std::vector<NodeTally> Nodes() const { return Records<NodeCodec>(kNodeTallyFile); }
 
   TempDir dir;
 
@@ -124,12 +124,12 @@ TEST(HostileInputTest, LinesOf16MegabytesAreCutToTheirFieldsAndCounted) {
   const std::string a50(50, 'A'), b50(50, 'B');
   EXPECT_EQ(EchoRows(board.dir.Read("echorpt.rpt")),
             Row(a50, 1, 0, 0) + Row("GENERAL", 1, 0, 0) + Row(b50, 0, 0, 1));
-  std::vector<NODERECORD> nodes = board.Nodes();
+  std::vector<NodeTally> nodes = board.Nodes();
   ASSERT_EQ(nodes.size(), 3u);
-  EXPECT_EQ(nodes[1].N_IFILE, 2);  // imports before any packet: the blank record
-  EXPECT_EQ(nodes[2].N_NODE, std::string(15, '9'));
-  EXPECT_EQ(nodes[2].N_CONNE, 2);  // the session, then the transfer
-  EXPECT_EQ(nodes[2].N_ISIZE, 0);  // a size past 32 bits reads as 0
+  EXPECT_EQ(nodes[1].messages_in, 2);  // imports before any packet: the blank record
+  EXPECT_EQ(nodes[2].node, std::string(15, '9'));
+  EXPECT_EQ(nodes[2].connections, 2);  // the session, then the transfer
+  EXPECT_EQ(nodes[2].bytes_in, 0);     // a size past 32 bits reads as 0
   // Four 16 MB lines, a line at a time: less than the logs' 112 MB.
   EXPECT_LT(result.peak_rss_kb, MiB(96));
 }
@@ -147,12 +147,12 @@ TEST(HostileInputTest, NulBytesAndBytesAbove127AreNameBytesLikeAnyOther) {
 
   board.RunWith({"E1"});
 
-  std::vector<ECHORECORD> echoes = board.Echoes();
+  std::vector<EchoTally> echoes = board.Echoes();
   ASSERT_EQ(echoes.size(), 5u);
-  EXPECT_EQ(echoes[2].E_NAME, "AB\0C\xE9\xFF"s);
-  EXPECT_EQ(echoes[2].E_ICOUNT, 2);
-  EXPECT_EQ(echoes[3].E_NAME, "\x80\x81");
-  EXPECT_EQ(echoes[4].E_NAME, "NUL\0L\0"s);
+  EXPECT_EQ(echoes[2].echo, "AB\0C\xE9\xFF"s);
+  EXPECT_EQ(echoes[2].imported, 2);
+  EXPECT_EQ(echoes[3].echo, "\x80\x81");
+  EXPECT_EQ(echoes[4].echo, "NUL\0L\0"s);
   std::string report = board.dir.Read("echorpt.rpt");
   EXPECT_NE(report.find("\n" + std::string(36, ' ') + "\xe9\0c 14"s + std::string(36, ' ') + "\n"),
             std::string::npos)
@@ -211,10 +211,10 @@ TEST(HostileInputTest, TenMillionTinyLinesAreReadInBoundedMemory) {
   auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   EXPECT_EQ(EchoRows(board.dir.Read("echorpt.rpt")), Row("FIRST", 1, 0, 0) + Row("LAST", 1, 0, 0));
-  std::vector<NODERECORD> nodes = board.Nodes();
+  std::vector<NodeTally> nodes = board.Nodes();
   ASSERT_EQ(nodes.size(), 3u);
-  EXPECT_EQ(nodes[2].N_NODE, "5:6/7");
-  EXPECT_EQ(nodes[2].N_CONNE, 1);
+  EXPECT_EQ(nodes[2].node, "5:6/7");
+  EXPECT_EQ(nodes[2].connections, 1);
   EXPECT_LT(result.peak_rss_kb, MiB(32)) << "memory grew with the number of lines";
   RecordProperty("seconds", std::to_string(seconds));
 }

@@ -101,8 +101,9 @@ TEST_F(MailerOnetModeTest, RunsOfDelimitersDecideTheAddressesOfAnAddressLine) {
   EXPECT_EQ(number(64), 5);
   EXPECT_EQ(number(68), 6);
   EXPECT_EQ(number(72), 7);
-  EXPECT_EQ(list.substr(76, 2), "\x01"
-                                "b");
+  EXPECT_EQ(list.substr(76, 2),
+            "\x01"
+            "b");
   std::string listing = dir_.Read("onetrpt.rpt");
   EXPECT_NE(listing.find("\n 1     2          3          @net            1\n"
                          " 5     6          7          b               1\n\n"),

@@ -1,0 +1,183 @@
+#include "app/modes.h"
+
+#include <string_view>
+
+#include "backup/backup.h"
+#include "base/file_system.h"
+#include "base/line_reader.h"
+#include "base/report_date.h"
+#include "base/run_error.h"
+#include "base/text_field.h"
+#include "collect/address_collector.h"
+#include "collect/echo_collector.h"
+#include "collect/host_log.h"
+#include "collect/mailer_collector.h"
+#include "collect/node_collectors.h"
+#include "report/address_report.h"
+#include "report/echo_report.h"
+#include "report/mailer_report.h"
+#include "report/node_report.h"
+
+namespace hubtally {
+namespace {
+
+// The mailer and address reports take ten characters of a "+" line as their
+// date; the echomail report's date, six, is the utility log's.
+constexpr size_t kListDateWidth = 10;
+
+// A tally file that cannot be created ends the run as an unexpected error.
+void CreateOrStop(int error, const std::string& path) {
+  if (error != 0) throw FileError(error, path);
+}
+
+// The logs the mailer and address modes read: mis.log always, then mis.1.log
+// and fidopoll.log when present. Each is opened into `reader` with its
+// section start, then handed to `read(is_server_log)`.
+template <class Read>
+void ReadListLogs(const RunContext& run, LineReader& reader, Read read) {
+  for (std::string_view name : {"mis.log", "mis.1.log", "fidopoll.log"}) {
+    const bool server_log = name == "mis.log";
+    const std::string path = run.settings.host_log_dir + std::string(name);
+    if (!server_log && !PathExists(path)) continue;
+    const std::string upper = ToUpperAscii(name);
+    if (reader.Open(path) != 0) {
+      throw RunError({"File " + std::string(name) + " could not be opened"},
+                     " ERROR: Could not open " + upper + "! ");
+    }
+    run.log.SectionStart(" Reading the " + upper + " file");
+    read(server_log);
+  }
+}
+
+// The server log and its rotated copies, mis.1.log, mis.2.log, ... up to the
+// first missing number, each read for the fifteen server instances.
+void CountServerLogs(const RunContext& run, NodeStore& store) {
+  const std::string& host = run.settings.host_log_dir;
+  LineReader server_log;
+  if (int error = server_log.Open(host + "mis.log"); error != 0) {
+    throw RunError({FileHandlingErrorLine(ErrorText(error))});
+  }
+  CountServerLog(server_log, store, run.log);
+  for (int32_t n = 1;; ++n) {
+    std::string rotated = host + "mis." + std::to_string(n) + ".log";
+    if (!PathExists(rotated)) break;
+    if (int error = server_log.Open(rotated); error != 0) {
+      throw RunError({FileHandlingErrorLine(ErrorText(error)), rotated});
+    }
+    CountServerLog(server_log, store, run.log);
+  }
+}
+
+}  // namespace
+
+std::string EchoMode(const RunContext& run) {
+  EnterDirectory(run.run_dir);
+  EchoStore store(run.log);
+  CreateOrStop(store.Create(kEchoTallyFile), kEchoTallyFile);
+  LineReader utility_log;
+  OpenHostLog(utility_log, run.settings.host_log_dir, "mutil.log",
+              "File mutil.log, could not be opened", {});
+  run.log.Line(" Processing Incoming Echomail");
+  EchoLogCount count = CountEchoLog(utility_log, run.settings.own_addresses, store);
+  const RecordIndex last = store.LastRecord();
+  store.Close();
+
+  EchoReport report =
+      MakeEchoReport(TallyFile<EchoCodec>::Load(kEchoTallyFile, 1, last), run.options.echo_sorts,
+                     {run.settings.excluded_echoes, run.settings.excluded_networks}, count.totals,
+                     count.report_date);
+  ReportFile out(kEchoReportFile);
+  run.log.Line(" Generating Report");
+  WriteEchoReport(out, report, run.page);
+  return count.report_date;
+}
+
+void NodeMode(const RunContext& run) {
+  EnterDirectory(run.run_dir);
+  const std::string& host = run.settings.host_log_dir;
+  NodeStore store(run.log);
+  std::string report_date;
+  {
+    LineReader utility_log;
+    OpenHostLog(utility_log, host, "mutil.log", "File mutil.log, could not be opened",
+                " ERROR: Could not open MUTIL.LOG! ");
+    CreateOrStop(store.Create(kNodeTallyFile), kNodeTallyFile);
+    run.log.SectionStart(" Reading MUTIL.LOG to gather information");
+    report_date = CountUtilityLogNodes(utility_log, store);
+  }
+  CountServerLogs(run, store);
+  {
+    LineReader poll_log;
+    OpenHostLog(poll_log, host, "fidopoll.log", "File fidopoll.log, could not be opened",
+                " ERROR: Could not open FIDOPOLL.LOG! ");
+    run.log.SectionStart(" Reading the FIDOPOLL.LOG file");
+    CountPollLog(poll_log, store);
+  }
+  if (PathExists(host + "qwkpoll.log")) {
+    LineReader qwk_log;
+    OpenHostLog(qwk_log, host, "qwkpoll.log", "File QWKPoll.log, could not be opened",
+                " ERROR: Could not open QWKPOLL.LOG! ");
+    run.log.SectionStart(" Reading QWKPOLL.LOG to gather information");
+    CountQwkLog(qwk_log, store);
+  }
+  store.Close();
+
+  ReportFile out(kNodeReportFile);
+  NodeReport report = MakeNodeReport(TallyFile<NodeCodec>::LoadAll(kNodeTallyFile),
+                                     run.settings.own_addresses, report_date);
+  WriteNodeReport(out, report, run.page);
+}
+
+std::string MailerMode(const RunContext& run, std::string report_date) {
+  MailerStore store;
+  if (store.Create(kMailerTallyFile) != 0) {
+    throw RunError({"File maillist.dat could not be rewritten"},
+                   " ERROR: Could not rewrite MAILLIST.DAT! ");
+  }
+  LineReader reader;
+  ReadListLogs(run, reader, [&](bool server_log) {
+    if (!server_log) return CountMailerLog(reader, store);
+    store.WriteBlankRecord();
+    // A date set earlier in the run stays; otherwise the server log gives it,
+    // taken while its mailers are counted.
+    if (!report_date.empty()) return CountMailerLog(reader, store);
+    PlusLineDate date(kListDateWidth);
+    CountMailerLog(reader, store, &date);
+    report_date = date.date();
+  });
+
+  MailerReport report = MakeMailerReport(
+      TallyFile<MailerCodec>::Load(kMailerTallyFile, 1, store.LastRecord()), report_date);
+  ReportFile out(kMailerReportFile);
+  WriteMailerReport(out, report, run.page);
+  return report_date;
+}
+
+std::string AddressMode(const RunContext& run, std::string report_date) {
+  AddressStore store;
+  if (store.Create(kAddressTallyFile) != 0) {
+    throw RunError({"File onetlist.dat could not be rewritten"},
+                   " ERROR: Could not rewrite ONETLIST.DAT! ");
+  }
+  LineReader reader;
+  ReadListLogs(run, reader, [&](bool) {
+    PlusLineDate date(kListDateWidth, report_date);
+    CountAddressLog(reader, store, date);
+    report_date = date.date();
+  });
+  store.Close();
+
+  AddressReport report = MakeAddressReport(
+      TallyFile<AddressCodec>::Load(kAddressTallyFile, 1, store.LastRecord()), report_date);
+  ReportFile out(kAddressReportFile);
+  run.log.SectionStart(" Generating Other Network Report");
+  WriteAddressReport(out, report, run.page);
+  return report_date;
+}
+
+void BackupMode(const RunContext& run, const BackupDay& day) {
+  BackupDirectories dirs = EnterBackupDay(run.run_dir, run.settings.host_log_dir, day, run.log);
+  MoveHostLogs(dirs, run.log);
+}
+
+}  // namespace hubtally

@@ -1,0 +1,174 @@
+#include "app/program.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <iostream>
+#include <new>
+
+#include "app/command_line.h"
+#include "app/modes.h"
+#include "app/run_lock.h"
+#include "app/settings.h"
+#include "base/activity_log.h"
+#include "base/backup_day.h"
+#include "base/file_system.h"
+#include "base/program_identity.h"
+#include "base/run_error.h"
+
+namespace hubtally {
+namespace {
+
+constexpr const char* kActivityLogName = "hubtally.log";
+// Where the activity log goes after the help screen or an error stop.
+constexpr const char* kStoppedLogTarget = "logs/hubtally.log";
+
+// The run as it starts: what it was called with and where.
+struct Start {
+  std::string program_path;  // argv[0], as invoked
+  std::vector<std::string> arguments;
+  std::string run_dir;
+  ProgramIdentity program = ThisProgram();
+};
+
+// Closes the activity log. A write to it that failed during the run (a full
+// disk) is an unexpected input/output error: its two console lines are
+// written and false is returned, so that the run ends as an error stop.
+bool CloseLog(ActivityLog& log) {
+  int error = log.Close();
+  if (error == 0) return true;
+  std::cerr << FileHandlingErrorLine(ErrorText(error)) << '\n' << kActivityLogName << std::endl;
+  return false;
+}
+
+// Renames the closed activity log to `target`; a failed rename leaves it in
+// the run directory for the next run to append to.
+void MoveLog(const std::string& target) { std::rename(kActivityLogName, target.c_str()); }
+
+// Back to the run directory at the end; nothing better can be done when it
+// fails than to stay put.
+void ReturnToRunDirectory(const Start& start) { ChangeDirectory(start.run_dir); }
+
+// The orderly stop on error: its console lines, its activity-log text if
+// any, the log moved to logs/, exit status 1.
+int ErrorStop(const Start& start, ActivityLog& log, const RunError& error) {
+  for (const std::string& line : error.console_lines()) std::cerr << line << std::endl;
+  if (!error.log_text().empty()) log.SectionStart(error.log_text());
+  ReturnToRunDirectory(start);
+  CloseLog(log);
+  MoveLog(kStoppedLogTarget);
+  return 1;
+}
+
+int HelpEnd(const Start& start, ActivityLog& log) {
+  WriteHelpScreen(start.program, std::cout);
+  log.Line(" Program run and displayed Help file!");
+  bool written = CloseLog(log);
+  ReturnToRunDirectory(start);
+  MoveLog(kStoppedLogTarget);
+  return written ? 0 : 1;
+}
+
+int NormalEnd(const Start& start, ActivityLog& log, const Settings& settings) {
+  ReturnToRunDirectory(start);
+  log.Line(" Completed All Processes");
+  if (!CloseLog(log)) {
+    MoveLog(kStoppedLogTarget);  // as an error stop leaves it
+    return 1;
+  }
+  MoveLog(settings.activity_log_dir + kActivityLogName);
+  std::cout << kProductName << ' ' << start.program.version << ' ' << start.program.platform
+            << " completed all tasks" << std::endl;
+  return 0;
+}
+
+void WriteLogHeader(ActivityLog& log, const Start& start) {
+  log.WriteSeparator();
+  log.WriteTimeStamp();
+  log.Write(" ");
+  log.Write(kProductName);
+  log.Write(" ");
+  log.Write(start.program.version);
+  log.Write("\n");
+  log.WriteTimeStamp();
+  log.Write(" ");
+  log.Write(start.program_path);
+  log.Write(" ");
+  for (const std::string& arg : start.arguments) {
+    log.Write(arg);
+    log.Write(" ");
+  }
+  log.Write("\n");
+}
+
+void RunModes(const RunContext& run, const BackupDay& backup_day) {
+  const Options& options = run.options;
+  std::string report_date;  // shared by the echomail, mailer and address reports
+  if (options.echo) report_date = EchoMode(run);
+  if (options.nodes) NodeMode(run);
+  if (options.mailers) report_date = MailerMode(run, report_date);
+  if (options.addresses) report_date = AddressMode(run, report_date);
+  if (options.backup) BackupMode(run, backup_day);
+}
+
+// An exception that is no RunError (memory exhausted by a line of gigabytes,
+// for one) is an unexpected error all the same.
+RunError Unexpected(const std::exception& e) {
+  std::string reason =
+      dynamic_cast<const std::bad_alloc*>(&e) != nullptr ? ErrorText(ENOMEM) : e.what();
+  return RunError({FileHandlingErrorLine(reason)});
+}
+
+int StartAndRun(Start& start, ActivityLog& log) {
+  const Settings settings = ReadSettings();
+  start.run_dir = CurrentDirectory();
+  if (int error = log.Open(kActivityLogName); error != 0) {
+    std::cerr << "Could not open activity log " << kActivityLogName << ": " << ErrorText(error)
+              << std::endl;
+    return 1;
+  }
+  WriteLogHeader(log, start);
+  Options options;
+  if (ReadCommandLine(start.arguments, options) == CommandLine::kHelp) return HelpEnd(start, log);
+
+  const BackupDay backup_day = DayBefore(std::time(nullptr));
+  const PageTexts page{settings.board_name, start.program};
+  try {
+    RunModes({settings, options, page, start.run_dir, log}, backup_day);
+  } catch (const RunError& error) {
+    return ErrorStop(start, log, error);
+  }
+  return NormalEnd(start, log, settings);
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& argv) {
+  // One run at a time: a second run stops here, before it reads or writes
+  // anything. The lock is held until the process ends, past the activity
+  // log's last move.
+  RunDirectoryLock lock;
+  if (lock.Take(CurrentDirectory()) == RunDirectoryLock::Outcome::kBusy) {
+    std::cerr << lock.BusyText() << std::endl;
+    return 1;
+  }
+  Start start;
+  if (!argv.empty()) start.program_path = argv[0];
+  if (argv.size() > 1) start.arguments.assign(argv.begin() + 1, argv.end());
+  ActivityLog log;
+  try {
+    return StartAndRun(start, log);
+  } catch (const RunError& error) {
+    if (log.is_open()) return ErrorStop(start, log, error);
+    for (const std::string& line : error.console_lines()) std::cerr << line << std::endl;
+    return 1;
+  } catch (const std::exception& e) {
+    RunError error = Unexpected(e);
+    if (log.is_open()) return ErrorStop(start, log, error);
+    for (const std::string& line : error.console_lines()) std::cerr << line << std::endl;
+    return 1;
+  }
+}
+
+}  // namespace hubtally

@@ -1,0 +1,94 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace hubtally {
+namespace {
+
+Settings Read(const std::string& text) {
+  TempDir dir;
+  dir.Write("qvx.ini", text);
+  DirectoryChange cd(dir.path());
+  return ReadSettings();
+}
+
+TEST(SettingsTest, KeyTestsAreIndependentAndEachRemovesItsKey) {
+  Settings settings = Read("BBS=LogPath=x\n");
+  EXPECT_EQ(settings.board_name, "LogPath=x");
+  EXPECT_EQ(settings.activity_log_dir, "x");
+}
+
+TEST(SettingsTest, ReadsEveryKeyWithLastSingleValueWinning) {
+  Settings settings = Read(
+      "; comment\n[section]\nbbs=lower\nBBS= Spaced Board \nSysop=Op\r\nLogPath=first/\r\n"
+      "LogPath=logs/\rOrvaneLogs=/bbs/logs/\n"
+      "NetAddress=1:234/5@fidonet\nNetAddress=2:5020/100@fidonet more text\n"
+      "EchoExclude=A\nEchoExclude=B\nEchoExclude=C\nNetworkExclude=othernet\nnokey\n");
+  EXPECT_EQ(settings.board_name, " Spaced Board ");
+  EXPECT_EQ(settings.sysop, "Op");
+  EXPECT_EQ(settings.activity_log_dir, "logs/");
+  EXPECT_EQ(settings.host_log_dir, "/bbs/logs/");
+  ASSERT_EQ(settings.own_addresses.size(), 2u);
+  EXPECT_EQ(settings.own_addresses[1].zone, 2);
+  EXPECT_EQ(settings.own_addresses[1].net, 5020);
+  EXPECT_EQ(settings.own_addresses[1].node, 100);
+  EXPECT_EQ(settings.own_addresses[1].network, "fidonet");
+  EXPECT_EQ(settings.excluded_echoes, (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(settings.excluded_networks, (std::vector<std::string>{"othernet"}));
+}
+
+TEST(SettingsTest, OwnAddressValues) {
+  struct Case {
+    const char* value;
+    int32_t zone, net, node;
+    const char* domain;
+  } cases[] = {
+      {"1:234/5@fidonet", 1, 234, 5, "fidonet"},
+      {"1:234/5", 1, 234, 5, "1:234/5"},
+      {"1:234/5.1@fidonet", 1, 234, 5, "fidonet"},
+      {"21:1/100@averylongdomain", 21, 1, 100, "averylon"},
+      {"garbage", 0, 0, 0, "garbage"},
+      {"", 0, 0, 0, ""},
+      {"7", 7, 7, 7, "7"},
+  };
+  for (const auto& c : cases) {
+    OwnAddress a = ParseOwnAddress(c.value);
+    EXPECT_EQ(a.zone, c.zone) << c.value;
+    EXPECT_EQ(a.net, c.net) << c.value;
+    EXPECT_EQ(a.node, c.node) << c.value;
+    EXPECT_EQ(a.network, c.domain) << c.value;
+  }
+}
+
+TEST(SettingsTest, BinaryBytesAndNoLineEndAtAll) {
+  Settings settings = Read(std::string("BBS=a\0b\xff", 8));
+  EXPECT_EQ(settings.board_name, std::string("a\0b\xff", 4));
+}
+
+TEST(SettingsTest, APathSettingEndsAtANulByte) {
+  // The names built on the setting keep what is appended to it.
+  static const char kText[] = "LogPath=qvx.ini\0x\nOrvaneLogs=host/\0\xff/\nSysop=a\0b\n";
+  Settings settings = Read(std::string(kText, sizeof kText - 1));
+  EXPECT_EQ(settings.activity_log_dir, "qvx.ini");
+  EXPECT_EQ(settings.host_log_dir, "host/");
+  EXPECT_EQ(settings.sysop, std::string("a\0b", 3));
+}
+
+TEST(SettingsTest, MissingFileLeavesEverythingEmpty) {
+  TempDir dir;
+  DirectoryChange cd(dir.path());
+  testing::internal::CaptureStderr();
+  Settings settings = ReadSettings();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "File handling error occurred. Details: File not found\n");
+  EXPECT_EQ(settings.board_name, "");
+  EXPECT_TRUE(settings.own_addresses.empty());
+}
+
+}  // namespace
+}  // namespace hubtally

@@ -1,0 +1,92 @@
+// The program's own activity log, "hubtally.log": one line per event, each
+// behind a 20-character local time stamp ("2018 Mar 07 09:05:03"). Lines are
+// gathered in a buffer and written in blocks of a megabyte; Close() writes
+// the rest.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hubtally {
+
+inline constexpr std::string_view kSeparatorText =
+    " -=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=- ";
+
+// The time stamp of the moment `t` in local time, always 20 characters.
+std::string FormatTimeStamp(std::time_t t);
+
+class ActivityLog {
+ public:
+  ActivityLog() = default;
+  ActivityLog(const ActivityLog&) = delete;
+  ActivityLog& operator=(const ActivityLog&) = delete;
+  ~ActivityLog();
+
+  // Opens `path` for appending, creating it when absent. Returns 0 or the
+  // error number.
+  int Open(const std::string& path);
+  bool is_open() const { return fd_ >= 0; }
+
+  void WriteTimeStamp();  // the time stamp, no line break
+  void WriteSeparator();  // the separator text and a line break
+  void Write(std::string_view text) { Put(text); }
+
+  // One event line: time stamp, text, `name` directly after it, line break.
+  // A busy hub's run writes millions of them, so they are put straight
+  // into the buffer.
+  void Line(std::string_view text, std::string_view name = {}) {
+    const std::string& stamp = Stamp();
+    char* out = Room(stamp.size() + text.size() + name.size() + 1);
+    out = Copy(out, stamp);
+    out = Copy(out, text);
+    out = Copy(out, name);
+    *out = '\n';
+  }
+  // A section start: the time-stamped separator, then the time-stamped text.
+  void SectionStart(std::string_view text);
+
+  // Writes what is buffered and closes the file. Returns 0 or the error
+  // number of the first write that failed during the run.
+  int Close();
+
+ private:
+  // The time stamp of this second, formatted once per second.
+  const std::string& Stamp() {
+    std::time_t now = std::time(nullptr);
+    if (now != stamp_time_) {
+      stamp_time_ = now;
+      stamp_ = FormatTimeStamp(now);
+    }
+    return stamp_;
+  }
+  // `n` bytes at the end of the buffer, written out first when full.
+  char* Room(size_t n) {
+    if (used_ + n > buffer_.size()) MakeRoom(n);
+    char* out = buffer_.data() + used_;
+    used_ += n;
+    return out;
+  }
+  // Copies `text` to `out` and returns the end (an empty view may have no data).
+  static char* Copy(char* out, std::string_view text) {
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  }
+  void Put(std::string_view text) { Copy(Room(text.size()), text); }
+  void MakeRoom(size_t n);
+  void Flush();
+
+  static constexpr size_t kFirstBufferSize = size_t{4} << 10;
+  static constexpr size_t kBufferSize = size_t{1} << 20;
+  int fd_ = -1;
+  int write_error_ = 0;
+  std::vector<char> buffer_;
+  size_t used_ = 0;  // bytes of buffer_ not yet written
+  std::time_t stamp_time_ = -1;
+  std::string stamp_;
+};
+
+}  // namespace hubtally

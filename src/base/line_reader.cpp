@@ -1,0 +1,132 @@
+#include "base/line_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "base/run_error.h"
+
+namespace hubtally {
+int LineReader::Open(const std::string& path) {
+  Close();
+  // Only a regular file is read: a FIFO would wait for a writer for ever and
+  // a device such as /dev/zero would never end. O_NONBLOCK keeps the open
+  // itself from waiting on a FIFO; a regular file reads the same with it.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno;
+  struct stat st;
+  int error = ::fstat(fd, &st) != 0  ? errno
+              : S_ISDIR(st.st_mode)  ? EISDIR
+              : !S_ISREG(st.st_mode) ? EINVAL
+                                     : 0;
+  if (error != 0) {
+    ::close(fd);
+    return error;
+  }
+  fd_ = fd;
+  path_ = path;
+  // A small file gets a small buffer (Fill() grows it as needed): a run
+  // that opens many small logs does not clear a whole block for each.
+  size_t want = std::clamp<size_t>(static_cast<size_t>(st.st_size) + 1, kSmallBlock, kBlock);
+  if (buf_.size() < want) buf_.resize(want);
+  begin_ = end_ = scan_ = 0;
+  next_lf_ = next_cr_ = kUnknown;
+  ++stretch_;
+  eof_ = skip_lf_ = false;
+  return 0;
+}
+
+void LineReader::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+void LineReader::Rewind() {
+  if (fd_ < 0) return;
+  if (::lseek(fd_, 0, SEEK_SET) < 0) throw FileError(errno, path_);
+  begin_ = end_ = scan_ = 0;
+  next_lf_ = next_cr_ = kUnknown;
+  ++stretch_;
+  eof_ = skip_lf_ = false;
+}
+
+bool LineReader::Fill() {
+  if (eof_ || fd_ < 0) return false;
+  // Keep the unconsumed bytes, moved to the front; grow only when a long
+  // line leaves less than half the buffer (at most half a block) to read into.
+  if (begin_ > 0) {
+    std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (buf_.size() - end_ < std::min(buf_.size(), kBlock) / 2) buf_.resize(buf_.size() * 2);
+  next_lf_ = next_cr_ = kUnknown;
+  ++stretch_;
+  for (;;) {
+    ssize_t n = ::read(fd_, buf_.data() + end_, std::min(buf_.size() - end_, read_limit_));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw FileError(errno, path_);
+    }
+    if (n == 0) {
+      eof_ = true;
+      return false;
+    }
+    end_ += static_cast<size_t>(n);
+    return true;
+  }
+}
+
+const char* LineReader::FindLineEnd(const char* from) {
+  // The next LF and the next CR are remembered (as the buffer's end when
+  // there is none), so each is searched for once per stretch of the buffer:
+  // a file of LF-ended lines, with no CR, costs one search for CR per block.
+  const char* base = buf_.data();
+  if (next_lf_ == kUnknown || base + next_lf_ < from) {
+    const void* lf = std::memchr(from, '\n', base + end_ - from);
+    next_lf_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) : end_;
+  }
+  if (next_cr_ == kUnknown || base + next_cr_ < from) {
+    const void* cr = std::memchr(from, '\r', base + end_ - from);
+    next_cr_ = cr ? static_cast<size_t>(static_cast<const char*>(cr) - base) : end_;
+  }
+  return base + std::min(next_lf_, next_cr_);
+}
+
+bool LineReader::NextSlow(std::string_view& line) {
+  for (;;) {
+    if (skip_lf_) {
+      if (begin_ == end_ && !Fill()) return false;
+      if (begin_ < end_) {
+        if (buf_[begin_] == '\n') ++begin_;
+        skip_lf_ = false;
+      }
+      continue;
+    }
+    const char* base = buf_.data();
+    const char* from = base + begin_ + scan_;
+    const char* stop = FindLineEnd(from);
+    if (stop != base + end_) {
+      line = std::string_view(base + begin_, stop - (base + begin_));
+      begin_ = static_cast<size_t>(stop - base) + 1;
+      scan_ = 0;
+      skip_lf_ = *stop == '\r';
+      return true;
+    }
+    size_t pending = end_ - begin_;
+    scan_ = pending;
+    if (!Fill()) {
+      if (pending == 0) return false;
+      line = std::string_view(buf_.data() + begin_, pending);
+      begin_ = end_;
+      scan_ = 0;
+      return true;
+    }
+  }
+}
+
+}  // namespace hubtally

@@ -1,0 +1,106 @@
+#include "base/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/scratch_run.h"
+#include "support/small_random.h"
+
+namespace hubtally {
+namespace {
+
+// Lines as the design states them: a line ends at LF, at CR, or at CR LF;
+// the last line counts without a line end.
+std::vector<std::string> Split(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t k = 0; k < text.size(); ++k) {
+    if (text[k] != '\n' && text[k] != '\r') {
+      line.push_back(text[k]);
+      continue;
+    }
+    if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
+    lines.push_back(line);
+    line.clear();
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Read(ScratchRun& f, const std::string& text,
+                              size_t read_limit = SIZE_MAX) {
+  f.dir.Write("t.log", text);
+  LineReader reader(read_limit);
+  EXPECT_EQ(reader.Open("t.log"), 0);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (reader.Next(line)) lines.emplace_back(line);
+  return lines;
+}
+
+TEST(LineReaderTest, LineEndsOfEveryKind) {
+  ScratchRun f;
+  const std::string texts[] = {
+      "",          "a",        "a\n",    "a\r\nb\r\n", "a\rb\rc",
+      "\n\n",      "\r\r\n\r", "a\n\rb", "x\r\n\r\ny", std::string("n\0ul\n", 5),
+      "\xff\xfe\r"};
+  for (const std::string& text : texts) EXPECT_EQ(Read(f, text), Split(text)) << text;
+}
+
+TEST(LineReaderTest, RandomLineEndsAcrossBlocksAndLongLines) {
+  // Mostly short lines with some far longer than a block, CR LF pairs split
+  // by block boundaries, stretches with no CR at all and stretches of CRs.
+  ScratchRun f;
+  SmallRandom next{11};
+  for (int t = 0; t < 12; ++t) {
+    std::string text;
+    while (text.size() < 700000) {
+      uint32_t length = next(20) == 0 ? 100000 + next(400000) : next(90);
+      text.append(length, static_cast<char>('a' + next(26)));
+      static const char* kEnds[] = {"\n", "\n", "\n", "\r\n", "\r", "\r\r", "\n\n"};
+      text += t % 3 == 0 ? "\n" : kEnds[next(7)];
+    }
+    if (t % 2) text.resize(text.size() - 1);
+    ASSERT_EQ(Read(f, text), Split(text)) << "text " << t;
+  }
+}
+
+TEST(LineReaderTest, ShortReadsSplitLineEndsAndMoveTheBuffer) {
+  // Reads of a few bytes put a CR LF pair, or a line, across two reads of a
+  // small file; lines longer than half the buffer make it grow.
+  ScratchRun f;
+  SmallRandom next{5};
+  for (size_t read_limit : {1, 2, 3, 7, 64}) {
+    for (int t = 0; t < 40; ++t) {
+      std::string text;
+      while (text.size() < 9000) {
+        text.append(next(8) == 0 ? 3000 + next(3000) : next(12), 'a' + static_cast<char>(t % 26));
+        static const char* kEnds[] = {"\n", "\r\n", "\r", "\r\r\n"};
+        text += kEnds[next(4)];
+      }
+      if (t % 2) text.resize(text.size() - 1);
+      ASSERT_EQ(Read(f, text, read_limit), Split(text))
+          << "reads of " << read_limit << ", text " << t;
+    }
+  }
+}
+
+TEST(LineReaderTest, RewindStartsOverAtTheFirstLine) {
+  ScratchRun f;
+  f.dir.Write("t.log", "one\r\ntwo\rthree");
+  LineReader reader;
+  ASSERT_EQ(reader.Open("t.log"), 0);
+  std::string_view line;
+  ASSERT_TRUE(reader.Next(line));
+  ASSERT_TRUE(reader.Next(line));
+  EXPECT_EQ(line, "two");
+  reader.Rewind();
+  std::vector<std::string> lines;
+  while (reader.Next(line)) lines.emplace_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three"}));
+}
+
+}  // namespace
+}  // namespace hubtally

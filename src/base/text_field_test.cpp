@@ -1,0 +1,83 @@
+#include "base/text_field.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/small_random.h"
+
+namespace hubtally {
+namespace {
+
+TEST(FieldTest, FieldAfterCutsFromTheFirstMarkerToTheNextEnd) {
+  bool found = false;
+  EXPECT_EQ(FieldAfter("x to ECHO more", "to ", " ", &found), "ECHO");
+  EXPECT_TRUE(found);
+  EXPECT_EQ(FieldAfter("x to ECHO", "to ", " "), "ECHO");  // runs to the end
+  EXPECT_EQ(FieldAfter("go to a to b", "to ", " "), "a");  // first occurrence wins
+  EXPECT_EQ(FieldAfter("pkt to 1:2/3)", "to ", ")"), "1:2/3");
+  EXPECT_EQ(FieldAfter("x to ", "to ", " "), "");
+  EXPECT_EQ(FieldAfter("nothing", "to ", " ", &found), "");
+  EXPECT_FALSE(found);
+}
+
+TEST(FieldTest, NodeLogFieldFallsBackToThePositionOfTheMarkersLength) {
+  struct Case {
+    std::string_view line, marker, ends, field;
+  } cases[] = {
+      {"Receiving: x (1,234 bytes)", "(", " ", "1,234"},
+      {"Receiving: 512 bytes", "(", " ", "Receiving:"},  // 1st character on
+      {"Importing a.pkt (1:2/3 x", " (", " ", "1:2/3"},
+      {"Importing a.pkt 1:2/3", " (", " ", "mporting"},  // 2nd character on
+      {"X Imported", "Imported ", " ", "ed"},            // 9th character on
+      {"abc", "Imported ", " ", ""},                     // shorter than the marker
+      {"", "(", " ", ""},
+      {"Authenticating 1:2/3@fidonet BINKP 1", "Authenticating ", "@", "1:2/3"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NodeLogField(c.line, c.marker, c.ends), c.field) << c.line;
+  }
+}
+
+TEST(FieldTest, FindAgreesWithTheStandardSearch) {
+  // Markers with and without leading spaces, all spaces, empty; texts with
+  // near misses, overlaps, the marker at either end, and texts too short.
+  const std::string_view markers[] = {
+      " BINKP ", "Authenticating ", " to ", "to ", " ", "  ", "", "@", "aa", " a a", "Import "};
+  std::vector<std::string> texts = {"", " ", "  BINKP 1", "x BINKP 1 y BINKP 2", " to", "to  to "};
+  SmallRandom random{3};
+  for (int t = 0; t < 4000; ++t) {
+    std::string text;
+    int n = static_cast<int>(random.seed % 40);
+    for (int k = 0; k < n; ++k) {
+      static const char kBytes[] = " atoIBNKP@\0mr";
+      text.push_back(kBytes[(random.Step() >> 10) % (sizeof kBytes - 1)]);
+    }
+    random.Step();
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    for (std::string_view marker : markers) {
+      ASSERT_EQ(FindMarker(text, marker), std::string_view(text).find(marker))
+          << "[" << text << "] [" << marker << "]";
+    }
+  }
+}
+
+TEST(FieldTest, FindAnyAndSkipAnyAgreeWithTheStandardSearches) {
+  const std::string_view sets[] = {":", ".@", " ", "@", "", ":/"};
+  const std::string_view texts[] = {"", "1:2/3.4@fidonet  x", "::", "  a", "@.@", "abc"};
+  for (std::string_view text : texts) {
+    for (std::string_view set : sets) {
+      for (size_t from = 0; from <= text.size() + 1; ++from) {
+        EXPECT_EQ(FindAny(text, set, from), text.find_first_of(set, from)) << text << "|" << set;
+        EXPECT_EQ(SkipAny(text, set, from), text.find_first_not_of(set, from))
+            << text << "|" << set;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hubtally

@@ -1,0 +1,97 @@
+#include "collect/address_collector.h"
+
+#include <algorithm>
+
+#include "base/marker_scan.h"
+#include "base/number.h"
+#include "base/text_field.h"
+
+namespace hubtally {
+namespace {
+
+constexpr std::string_view kAddressLine = " ADR ";
+constexpr std::string_view kCut = "ADR ";
+
+std::string_view AfterCut(std::string_view line) {
+  size_t at = line.find(kCut);
+  return at == std::string_view::npos ? std::string_view() : line.substr(at + kCut.size());
+}
+
+}  // namespace
+
+size_t AddressLine::Seeker::Find(size_t from) {
+  from = std::min(from, text_.size());
+  if (!known_ || from < from_ || from > found_) {
+    found_ = std::min(FindAny(text_, set_, from), text_.size());
+    from_ = from;
+    known_ = true;
+  }
+  return found_;
+}
+
+size_t AddressLine::Seeker::PastRun(size_t at) {
+  if (at != run_at_) {
+    run_at_ = at;
+    run_end_ = std::min(SkipAny(text_, set_, at), text_.size());
+  }
+  return run_end_;
+}
+
+AddressLine::AddressLine(std::string_view line)
+    : s_(AfterCut(line)),
+      colon_(s_, ":"),
+      slash_(s_, "/"),
+      node_end_(s_, ".@"),
+      at_sign_(s_, "@"),
+      space_(s_, " ") {}
+
+std::string_view AddressLine::Take(Seeker& seeker, size_t& x) {
+  size_t from = std::min(x, s_.size());
+  size_t end = seeker.Find(from);
+  x = end < s_.size() ? seeker.PastRun(end) : s_.size();
+  return s_.substr(from, end - from);
+}
+
+int32_t AddressLine::Read(NumberAt& memo, size_t from, std::string_view text) {
+  // The same start means the same text: the delimiter search from there is the same.
+  if (memo.from != from) {
+    memo.from = from;
+    memo.value = ReadWholeNumber(text);
+  }
+  return memo.value;
+}
+
+bool AddressLine::Next(AnnouncedAddress& out) {
+  if (start_ >= s_.size()) return false;
+  size_t x = start_;
+  out.zone = ReadWholeNumber(Take(colon_, x));
+  size_t net_from = x;
+  out.net = Read(net_, net_from, Take(slash_, x));
+  size_t node_from = x;
+  out.node = Read(node_, node_from, Take(node_end_, x));
+  size_t at = at_sign_.Find(start_);
+  x = at < s_.size() ? at + 1 : start_;
+  out.network = Take(space_, x);
+  out.first = first_;
+  first_ = false;
+  // x is past start_ here: past the "@", or past the first byte of a rest
+  // without one. So the rest always shrinks.
+  start_ = x;
+  return true;
+}
+
+void CountAddressLog(LineReader& log, AddressStore& store, PlusLineDate& date) {
+  bool dating = true;
+  MarkerScan address_line(kAddressLine);  // most lines are none: searched ahead
+  std::string_view line;
+  while (log.Next(line)) {
+    if (dating) dating = date.Look(line);
+    if (!address_line.In(log, line)) continue;
+    AddressLine addresses(line);
+    AnnouncedAddress a;
+    while (addresses.Next(a)) store.CountAnnouncement(a.zone, a.net, a.node, a.network, a.first);
+  }
+  log.Close();
+}
+
+}  // namespace hubtally

@@ -1,0 +1,68 @@
+#include "collect/held_counts.h"
+
+#include <cerrno>
+#include <utility>
+
+#include "base/run_error.h"
+#include "store/record_codec.h"
+
+namespace hubtally {
+namespace {
+
+constexpr const char* kHeldCountsName = "temporary file of the server log passes";
+
+}  // namespace
+
+HeldCounts::HeldCounts(HeldCounts&& other) noexcept
+    : memory_(std::move(other.memory_)),
+      file_(std::exchange(other.file_, nullptr)),
+      file_used_(other.file_used_) {}
+
+HeldCounts::~HeldCounts() {
+  if (file_) std::fclose(file_);
+}
+
+void HeldCounts::Add(NodeCount what, std::string_view address, int32_t amount) {
+  size_t at = memory_.size();
+  memory_.resize(at + kCountSize);
+  uint8_t* out = memory_.data() + at;
+  out[0] = static_cast<uint8_t>(what);
+  PutText(out + 1, address, kNodeNameWidth);
+  PutInt32LE(out + 20, amount);
+  if (memory_.size() >= kMemoryLimit) FlushToFile();
+}
+
+HeldCount HeldCounts::Decode(const uint8_t* count) {
+  return {static_cast<NodeCount>(count[0]), GetText(count + 1, kNodeNameWidth),
+          GetInt32LE(count + 20)};
+}
+
+void HeldCounts::FlushToFile() {
+  if (!file_) {
+    file_ = std::tmpfile();
+    if (!file_) throw FileError(errno, kHeldCountsName);
+  }
+  if (std::fwrite(memory_.data(), 1, memory_.size(), file_) != memory_.size()) {
+    throw FileError(errno, kHeldCountsName);
+  }
+  file_used_ = true;
+  memory_.clear();
+}
+
+void HeldCounts::ReplayFileChunks(void (*each)(const uint8_t*, void*), void* context) {
+  if (!file_used_) return;
+  if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) {
+    throw FileError(errno, kHeldCountsName);
+  }
+  std::vector<uint8_t> chunk(kMemoryLimit / kCountSize * kCountSize);  // whole counts only
+  size_t n;
+  while ((n = std::fread(chunk.data(), 1, chunk.size(), file_)) > 0) {
+    for (size_t at = 0; at + kCountSize <= n; at += kCountSize) each(chunk.data() + at, context);
+  }
+  if (std::ferror(file_)) throw FileError(EIO, kHeldCountsName);
+  std::fclose(file_);
+  file_ = nullptr;
+  file_used_ = false;
+}
+
+}  // namespace hubtally

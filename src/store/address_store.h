@@ -1,0 +1,83 @@
+// onetlist.dat: one entry for every distinct network address (zone, net,
+// node and network) that remote systems announced, with how often it was
+// seen.
+//
+// One entry, 32 bytes, integers little-endian:
+//   0   4  zone
+//   4   4  net
+//   8   4  node           (a point number is not kept)
+//  12   9  network        length byte (0..8) + 8 characters
+//  21   3  (gap, zero)
+//  24   4  seen           sightings of this address with this network
+//  28   4  first_on_line  1 for an entry made from the first address of a line, else 0
+// Record 0 is never written: entries are records 1 onward, in the order they
+// were first seen, and a list without entries is an empty file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "store/first_record_index.h"
+#include "store/tally_file.h"
+
+namespace hubtally {
+
+inline constexpr const char* kAddressTallyFile = "onetlist.dat";
+inline constexpr size_t kAddressNetworkWidth = 8;
+
+struct AddressTally {
+  int32_t zone = 0;
+  int32_t net = 0;
+  int32_t node = 0;
+  std::string network;
+  int32_t seen = 0;
+  int32_t first_on_line = 0;
+};
+
+struct AddressCodec {
+  using Record = AddressTally;
+  static constexpr size_t kSize = 32;
+  static void Encode(const AddressTally& r, uint8_t* out);
+  static AddressTally Decode(const uint8_t* in);
+};
+
+class AddressStore {
+ public:
+  // Creates the file empty. Returns 0 or the error number, which the caller
+  // words.
+  int Create(const std::string& path);
+
+  // One announcement of zone:net/node@network (`network` as announced, cut
+  // here to 8 characters). An address not yet listed under any network gets
+  // a new entry seen once, marked first_on_line when it was the first
+  // address of its line. Otherwise the sighting counts into the first entry
+  // of the same address and network, or, when that network is new for the
+  // address, into a new entry never marked.
+  void CountAnnouncement(int32_t zone, int32_t net, int32_t node, std::string_view network,
+                         bool first_on_line);
+
+  const AddressTally& Get(RecordIndex k) const { return records_.Get(k); }
+  RecordIndex LastRecord() const { return records_.LastRecord(); }
+  void Close() { records_.Close(); }
+
+ private:
+  struct Address {
+    int32_t zone, net, node;
+    bool operator==(const Address&) const = default;
+  };
+  struct AddressHash {
+    size_t operator()(const Address& a) const;
+  };
+  void Append(const AddressTally& entry);
+  // The address and the stored network as one text, for the network index.
+  std::string_view NetworkKey(const Address& a, std::string_view network);
+
+  TallyFile<AddressCodec> records_;
+  std::unordered_map<Address, RecordIndex, AddressHash> by_address_;
+  std::unordered_map<std::string, RecordIndex, TextHash, std::equal_to<>> by_network_;
+  std::string key_;  // reused search key
+};
+
+}  // namespace hubtally

@@ -1,0 +1,99 @@
+// A tally file with its in-memory mirror: every record of the file is also
+// held decoded in memory, so a search never reads the file; every change is
+// stored into the file's shared mapping at once (mapped_file.h), so the file
+// on disk always holds what has been counted. Each store adds its record
+// codec (Codec::Record, Codec::kSize, Encode, Decode) and its own search
+// index; this is the one record-file type behind all four.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/run_error.h"
+#include "store/mapped_file.h"
+#include "store/record_file.h"
+#include "store/record_index.h"
+
+namespace hubtally {
+
+template <class Codec>
+class TallyFile {
+ public:
+  using Record = typename Codec::Record;
+
+  TallyFile() = default;
+
+  // Creates the file empty (record 0 a filler that is never written).
+  // Returns 0 or the error number.
+  int Create(const std::string& path) {
+    records_.assign(1, Record{});
+    return file_.Create(path);
+  }
+
+  // Writes `record` as record k, the end of the file or an existing record.
+  void Put(RecordIndex k, const Record& record) {
+    const size_t at = static_cast<size_t>(k);
+    file_.Grow((at + 1) * Codec::kSize);
+    Store(k, record);
+    if (at >= records_.size()) records_.resize(at + 1);
+    records_[at] = record;
+  }
+
+  // Changes record k in place and writes it through; returns the record.
+  template <class Change>
+  const Record& Update(RecordIndex k, Change change) {
+    Record& record = records_[k];
+    change(record);
+    Store(k, record);
+    return record;
+  }
+
+  // Appends `record` after the last one and returns its number.
+  RecordIndex Append(const Record& record) {
+    RecordIndex k = static_cast<RecordIndex>(records_.size());
+    Put(k, record);
+    return k;
+  }
+
+  const Record& Get(RecordIndex k) const { return records_[k]; }
+  RecordIndex LastRecord() const { return static_cast<RecordIndex>(records_.size()) - 1; }
+  const std::string& path() const { return file_.path(); }
+  void Close() { file_.Close(); }
+
+  // Records first..last of the file at `path`, read back from disk.
+  static std::vector<Record> Load(const std::string& path, RecordIndex first, RecordIndex last) {
+    RecordFile file(Codec::kSize);
+    if (int error = file.OpenForReading(path); error != 0) throw FileError(error, path);
+    std::vector<Record> out;
+    if (last < first) return out;
+    std::vector<uint8_t> bytes(static_cast<size_t>(last - first + 1) * Codec::kSize);
+    file.Read(first, bytes);
+    out.reserve(last - first + 1);
+    for (size_t at = 0; at < bytes.size(); at += Codec::kSize) {
+      out.push_back(Codec::Decode(bytes.data() + at));
+    }
+    return out;
+  }
+
+  // Every record of the file at `path` after record 0, read back from disk.
+  static std::vector<Record> LoadAll(const std::string& path) {
+    RecordFile file(Codec::kSize);
+    if (int error = file.OpenForReading(path); error != 0) throw FileError(error, path);
+    return Load(path, 1, static_cast<RecordIndex>(file.Count()) - 1);
+  }
+
+ private:
+  // Encoded into zeroed bytes, so every byte without meaning stays zero.
+  void Store(RecordIndex k, const Record& record) {
+    std::array<uint8_t, Codec::kSize> bytes{};
+    Codec::Encode(record, bytes.data());
+    file_.Write(static_cast<size_t>(k) * Codec::kSize, bytes);
+  }
+
+  MappedFile file_;
+  std::vector<Record> records_;
+};
+
+}  // namespace hubtally
