@@ -11,7 +11,7 @@
 namespace hubtally {
 namespace {
 
-// Lines as the design states them: a line ends at LF, at CR, or at CR LF;
+// Lines as the program reads them: a line ends at LF, at CR, or at CR LF;
 // the last line counts without a line end.
 std::vector<std::string> Split(const std::string& text) {
   std::vector<std::string> lines;

@@ -6,8 +6,6 @@
 namespace hubtally {
 namespace {
 
-constexpr size_t kNetworkWidth = 8;
-
 // The text after the first `c`, or all of `text` when it holds none.
 std::string_view AfterOrWhole(std::string_view text, char c) {
   size_t at = text.find(c);
@@ -21,7 +19,7 @@ OwnAddress ParseOwnAddress(std::string_view value) {
   a.zone = ReadWholeNumber(value);
   a.net = ReadWholeNumber(AfterOrWhole(value, ':'));
   a.node = ReadWholeNumber(AfterOrWhole(value, '/'));
-  a.network = std::string(UpTo(AfterOrWhole(value, '@'), " ").substr(0, kNetworkWidth));
+  a.network = std::string(UpTo(AfterOrWhole(value, '@'), " ").substr(0, kNetworkNameWidth));
   a.zone_text = std::to_string(a.zone);
   a.address_text = a.zone_text + ":" + std::to_string(a.net) + "/" + std::to_string(a.node);
   return a;

@@ -10,6 +10,9 @@
 
 namespace hubtally {
 
+// A network's name is kept to its first 8 characters wherever it is stored.
+inline constexpr size_t kNetworkNameWidth = 8;
+
 // One of the board's own addresses: zone:net/node@network.
 struct OwnAddress {
   int32_t zone = 0;

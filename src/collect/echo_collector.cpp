@@ -42,7 +42,7 @@ class EchoLine {
       std::string_view echo = FieldAfter(line, "Export ", " ");
       if (echo != "to") {
         std::string_view network = FieldAfter(line, "@", " ", &found);
-        if (found) network_.assign(network.substr(0, kNetworkWidth));
+        if (found) network_.assign(network.substr(0, kNetworkNameWidth));
         totals_.exported = WrapAdd(totals_.exported, 1);
         store_.CountExport(echo, network_);
       }

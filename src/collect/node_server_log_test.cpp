@@ -86,7 +86,7 @@ std::string RandomServerLog(uint32_t seed, int lines) {
   return log;
 }
 
-// The one-read design must leave the tally file and the activity log exactly
+// Reading the log once must leave the tally file and the activity log exactly
 // as fifteen literal passes do.
 void ExpectSameAsLiteralPasses(const std::string& log) {
   std::string one_log, one_file;

@@ -11,7 +11,7 @@ void AddressCodec::Encode(const AddressTally& r, uint8_t* out) {
   PutInt32LE(out + 0, r.zone);
   PutInt32LE(out + 4, r.net);
   PutInt32LE(out + 8, r.node);
-  PutText(out + 12, r.network, kAddressNetworkWidth);
+  PutText(out + 12, r.network, kNetworkNameWidth);
   PutInt32LE(out + 24, r.seen);
   PutInt32LE(out + 28, r.first_on_line);
 }
@@ -21,7 +21,7 @@ AddressTally AddressCodec::Decode(const uint8_t* in) {
   r.zone = GetInt32LE(in + 0);
   r.net = GetInt32LE(in + 4);
   r.node = GetInt32LE(in + 8);
-  r.network = GetText(in + 12, kAddressNetworkWidth);
+  r.network = GetText(in + 12, kNetworkNameWidth);
   r.seen = GetInt32LE(in + 24);
   r.first_on_line = GetInt32LE(in + 28);
   return r;
@@ -40,7 +40,7 @@ std::string_view AddressStore::NetworkKey(const Address& a, std::string_view net
   PutInt32LE(numbers.data() + 4, a.net);
   PutInt32LE(numbers.data() + 8, a.node);
   key_.assign(numbers.begin(), numbers.end());
-  key_.append(network.substr(0, kAddressNetworkWidth));
+  key_.append(network.substr(0, kNetworkNameWidth));
   return key_;
 }
 
@@ -60,7 +60,7 @@ void AddressStore::Append(const AddressTally& entry) {
 
 void AddressStore::CountAnnouncement(int32_t zone, int32_t net, int32_t node,
                                      std::string_view network, bool first_on_line) {
-  network = network.substr(0, kAddressNetworkWidth);
+  network = network.substr(0, kNetworkNameWidth);
   Address a{zone, net, node};
   if (!by_address_.contains(a)) {
     Append({zone, net, node, std::string(network), 1, first_on_line ? 1 : 0});

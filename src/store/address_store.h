@@ -19,13 +19,13 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "base/own_addresses.h"
 #include "store/first_record_index.h"
 #include "store/tally_file.h"
 
 namespace hubtally {
 
 inline constexpr const char* kAddressTallyFile = "onetlist.dat";
-inline constexpr size_t kAddressNetworkWidth = 8;
 
 struct AddressTally {
   int32_t zone = 0;

@@ -7,7 +7,7 @@ namespace hubtally {
 
 void EchoCodec::Encode(const EchoTally& r, uint8_t* out) {
   PutText(out + 0, r.echo, kEchoNameWidth);
-  PutText(out + 51, r.network, kNetworkWidth);
+  PutText(out + 51, r.network, kNetworkNameWidth);
   PutInt32LE(out + 60, r.imported);
   PutInt32LE(out + 64, r.exported);
   PutInt32LE(out + 68, r.dupes);
@@ -16,7 +16,7 @@ void EchoCodec::Encode(const EchoTally& r, uint8_t* out) {
 EchoTally EchoCodec::Decode(const uint8_t* in) {
   EchoTally r;
   r.echo = GetText(in + 0, kEchoNameWidth);
-  r.network = GetText(in + 51, kNetworkWidth);
+  r.network = GetText(in + 51, kNetworkNameWidth);
   r.imported = GetInt32LE(in + 60);
   r.exported = GetInt32LE(in + 64);
   r.dupes = GetInt32LE(in + 68);
@@ -43,7 +43,7 @@ std::optional<RecordIndex> EchoStore::Find(std::string_view echo) {
 }
 
 void EchoStore::Count(Counted what, std::string_view echo, std::string_view network) {
-  network = network.substr(0, kNetworkWidth);
+  network = network.substr(0, kNetworkNameWidth);
   if (std::optional<RecordIndex> k = Find(echo)) {
     const EchoTally& r = records_.Update(*k, [&](EchoTally& e) {
       switch (what) {

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "base/activity_log.h"
+#include "base/own_addresses.h"
 #include "store/first_record_index.h"
 #include "store/tally_file.h"
 
@@ -25,7 +26,6 @@ namespace hubtally {
 
 inline constexpr const char* kEchoTallyFile = "echocnt.dat";
 inline constexpr size_t kEchoNameWidth = 50;
-inline constexpr size_t kNetworkWidth = 8;
 
 struct EchoTally {
   std::string echo;

@@ -1,7 +1,7 @@
 // Hostile host logs: lines of 16 MB, NUL bytes and bytes above 127, CR-only
 // and CR LF files, ten million tiny lines, 100,000 distinct echoes, mailer
 // names or announced addresses, an address line of 500 addresses. Each run
-// ends normally with the specified output and a bounded peak memory.
+// ends normally with exactly the expected output and a bounded peak memory.
 #include <gtest/gtest.h>
 
 #include <chrono>
