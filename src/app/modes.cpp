@@ -25,6 +25,14 @@ namespace {
 // date; the echomail report's date, six, is the utility log's.
 constexpr size_t kListDateWidth = 10;
 
+// The records of a tally file after the blank one: the filler and the blank
+// record left out.
+template <class Tally>
+std::vector<Tally> AfterBlankRecord(const std::vector<Tally>& records_from_one) {
+  if (records_from_one.empty()) return {};
+  return std::vector<Tally>(records_from_one.begin() + 1, records_from_one.end());
+}
+
 // A tally file that cannot be created ends the run as an unexpected error.
 void CreateOrStop(int error, const std::string& path) {
   if (error != 0) throw FileError(error, path);
@@ -70,7 +78,7 @@ void CountServerLogs(const RunContext& run, NodeStore& store) {
 
 }  // namespace
 
-std::string EchoMode(const RunContext& run) {
+EchoOutcome EchoMode(const RunContext& run) {
   EnterDirectory(run.run_dir);
   EchoStore store(run.log);
   CreateOrStop(store.Create(kEchoTallyFile), kEchoTallyFile);
@@ -82,17 +90,18 @@ std::string EchoMode(const RunContext& run) {
   const RecordIndex last = store.LastRecord();
   store.Close();
 
-  EchoReport report =
-      MakeEchoReport(TallyFile<EchoCodec>::Load(kEchoTallyFile, 1, last), run.options.echo_sorts,
-                     {run.settings.excluded_echoes, run.settings.excluded_networks}, count.totals,
-                     count.report_date);
+  std::vector<EchoTally> table = TallyFile<EchoCodec>::Load(kEchoTallyFile, 1, last);
+  EchoOutcome outcome{{}, AfterBlankRecord(table)};
+  outcome.report = MakeEchoReport(std::move(table), run.options.echo_sorts,
+                                  {run.settings.excluded_echoes, run.settings.excluded_networks},
+                                  count.totals, count.report_date);
   ReportFile out(kEchoReportFile);
   run.log.Line(" Generating Report");
-  WriteEchoReport(out, report, run.page);
-  return count.report_date;
+  WriteEchoReport(out, outcome.report, run.page);
+  return outcome;
 }
 
-void NodeMode(const RunContext& run) {
+NodeOutcome NodeMode(const RunContext& run) {
   EnterDirectory(run.run_dir);
   const std::string& host = run.settings.host_log_dir;
   NodeStore store(run.log);
@@ -123,12 +132,14 @@ void NodeMode(const RunContext& run) {
   store.Close();
 
   ReportFile out(kNodeReportFile);
-  NodeReport report = MakeNodeReport(TallyFile<NodeCodec>::LoadAll(kNodeTallyFile),
-                                     run.settings.own_addresses, report_date);
-  WriteNodeReport(out, report, run.page);
+  std::vector<NodeTally> table = TallyFile<NodeCodec>::LoadAll(kNodeTallyFile);
+  NodeOutcome outcome{{}, AfterBlankRecord(table)};
+  outcome.report = MakeNodeReport(std::move(table), run.settings.own_addresses, report_date);
+  WriteNodeReport(out, outcome.report, run.page);
+  return outcome;
 }
 
-std::string MailerMode(const RunContext& run, std::string report_date) {
+MailerOutcome MailerMode(const RunContext& run, std::string report_date) {
   MailerStore store;
   if (store.Create(kMailerTallyFile) != 0) {
     throw RunError({"File maillist.dat could not be rewritten"},
@@ -146,14 +157,16 @@ std::string MailerMode(const RunContext& run, std::string report_date) {
     report_date = date.date();
   });
 
-  MailerReport report = MakeMailerReport(
-      TallyFile<MailerCodec>::Load(kMailerTallyFile, 1, store.LastRecord()), report_date);
+  std::vector<MailerTally> table =
+      TallyFile<MailerCodec>::Load(kMailerTallyFile, 1, store.LastRecord());
+  MailerOutcome outcome{{}, AfterBlankRecord(table)};
+  outcome.report = MakeMailerReport(std::move(table), report_date);
   ReportFile out(kMailerReportFile);
-  WriteMailerReport(out, report, run.page);
-  return report_date;
+  WriteMailerReport(out, outcome.report, run.page);
+  return outcome;
 }
 
-std::string AddressMode(const RunContext& run, std::string report_date) {
+AddressOutcome AddressMode(const RunContext& run, std::string report_date) {
   AddressStore store;
   if (store.Create(kAddressTallyFile) != 0) {
     throw RunError({"File onetlist.dat could not be rewritten"},
@@ -167,12 +180,14 @@ std::string AddressMode(const RunContext& run, std::string report_date) {
   });
   store.Close();
 
-  AddressReport report = MakeAddressReport(
-      TallyFile<AddressCodec>::Load(kAddressTallyFile, 1, store.LastRecord()), report_date);
+  // The list has no blank record: every entry counts.
+  AddressOutcome outcome{{},
+                         TallyFile<AddressCodec>::Load(kAddressTallyFile, 1, store.LastRecord())};
+  outcome.report = MakeAddressReport(outcome.tallies, report_date);
   ReportFile out(kAddressReportFile);
   run.log.SectionStart(" Generating Other Network Report");
-  WriteAddressReport(out, report, run.page);
-  return report_date;
+  WriteAddressReport(out, outcome.report, run.page);
+  return outcome;
 }
 
 void BackupMode(const RunContext& run, const BackupDay& day) {

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/settings.h"
 #include "base/activity_log.h"
 #include "base/backup_day.h"
+#include "report/address_report.h"
+#include "report/echo_report.h"
+#include "report/mailer_report.h"
+#include "report/node_report.h"
 #include "report/page.h"
 
 namespace hubtally {
@@ -22,17 +27,30 @@ struct RunContext {
   ActivityLog& log;
 };
 
+// What a data mode produced: its report as written, and its tally file's
+// records in file order, the filler and the blank record left out.
+template <class Report, class Tally>
+struct ModeOutcome {
+  Report report;
+  std::vector<Tally> tallies;
+};
+using EchoOutcome = ModeOutcome<EchoReport, EchoTally>;
+using NodeOutcome = ModeOutcome<NodeReport, NodeTally>;
+using MailerOutcome = ModeOutcome<MailerReport, MailerTally>;
+using AddressOutcome = ModeOutcome<AddressReport, AddressTally>;
+
 // The echomail, mailer and address reports print one date, which the modes
 // hand on in their order: the E mode sets it from the utility log; the M mode
 // keeps a date set earlier in the run and otherwise takes it from the server
 // log; the T mode offers the first line of each log it reads, which replaces
-// the date when it begins with "+". Each returns the date as it leaves it.
-std::string EchoMode(const RunContext& run);
-std::string MailerMode(const RunContext& run, std::string report_date);
-std::string AddressMode(const RunContext& run, std::string report_date);
+// the date when it begins with "+". Each report's date is the date as its
+// mode leaves it.
+EchoOutcome EchoMode(const RunContext& run);
+MailerOutcome MailerMode(const RunContext& run, std::string report_date);
+AddressOutcome AddressMode(const RunContext& run, std::string report_date);
 
 // The node report prints a date of its own, from the utility log.
-void NodeMode(const RunContext& run);
+NodeOutcome NodeMode(const RunContext& run);
 
 void BackupMode(const RunContext& run, const BackupDay& day);
 

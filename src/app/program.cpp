@@ -6,9 +6,11 @@
 #include <exception>
 #include <iostream>
 #include <new>
+#include <optional>
 
 #include "app/command_line.h"
 #include "app/modes.h"
+#include "app/output_problems.h"
 #include "app/run_lock.h"
 #include "app/settings.h"
 #include "base/activity_log.h"
@@ -70,7 +72,10 @@ int HelpEnd(const Start& start, ActivityLog& log) {
   return written ? 0 : 1;
 }
 
-int NormalEnd(const Start& start, ActivityLog& log, const Settings& settings) {
+// The normal end. When an output beyond the reports failed, the run still
+// ends here, but with exit status 1 and without the completion line.
+int NormalEnd(const Start& start, ActivityLog& log, const Settings& settings,
+              const OutputProblems& problems) {
   ReturnToRunDirectory(start);
   log.Line(" Completed All Processes");
   if (!CloseLog(log)) {
@@ -78,6 +83,7 @@ int NormalEnd(const Start& start, ActivityLog& log, const Settings& settings) {
     return 1;
   }
   MoveLog(settings.activity_log_dir + kActivityLogName);
+  if (problems.any()) return 1;
   std::cout << kProductName << ' ' << start.program.version << ' ' << start.program.platform
             << " completed all tasks" << std::endl;
   return 0;
@@ -102,14 +108,32 @@ void WriteLogHeader(ActivityLog& log, const Start& start) {
   log.Write("\n");
 }
 
-void RunModes(const RunContext& run, const BackupDay& backup_day) {
+// What the data modes of a run produced, for the outputs beyond the reports.
+struct RunOutcome {
+  std::optional<EchoOutcome> echo;
+  std::optional<NodeOutcome> nodes;
+  std::optional<MailerOutcome> mailers;
+  std::optional<AddressOutcome> addresses;
+};
+
+// The data modes in their fixed order. Each mode's outcome is kept as soon as
+// the mode is done, so what an error stop leaves is what finished before it.
+void RunDataModes(const RunContext& run, RunOutcome& outcome) {
   const Options& options = run.options;
   std::string report_date;  // shared by the echomail, mailer and address reports
-  if (options.echo) report_date = EchoMode(run);
-  if (options.nodes) NodeMode(run);
-  if (options.mailers) report_date = MailerMode(run, report_date);
-  if (options.addresses) report_date = AddressMode(run, report_date);
-  if (options.backup) BackupMode(run, backup_day);
+  if (options.echo) {
+    outcome.echo = EchoMode(run);
+    report_date = outcome.echo->report.date;
+  }
+  if (options.nodes) outcome.nodes = NodeMode(run);
+  if (options.mailers) {
+    outcome.mailers = MailerMode(run, report_date);
+    report_date = outcome.mailers->report.date;
+  }
+  if (options.addresses) {
+    outcome.addresses = AddressMode(run, report_date);
+    report_date = outcome.addresses->report.date;
+  }
 }
 
 // An exception that is no RunError (memory exhausted by a line of gigabytes,
@@ -134,12 +158,19 @@ int StartAndRun(Start& start, ActivityLog& log) {
 
   const BackupDay backup_day = DayBefore(std::time(nullptr));
   const PageTexts page{settings.board_name, start.program};
+  const RunContext run{settings, options, page, start.run_dir, log};
+  RunOutcome outcome;
+  OutputProblems problems(log);
   try {
-    RunModes({settings, options, page, start.run_dir, log}, backup_day);
+    RunDataModes(run, outcome);
+    // The outputs beyond the reports come here, after the data modes and
+    // before the backup moves the logs away; each reports its own failure
+    // to `problems` and the run goes on.
+    if (options.backup) BackupMode(run, backup_day);
   } catch (const RunError& error) {
     return ErrorStop(start, log, error);
   }
-  return NormalEnd(start, log, settings);
+  return NormalEnd(start, log, settings, problems);
 }
 
 }  // namespace

@@ -23,9 +23,24 @@ bool TakeKey(std::string_view& line, std::string_view key) {
 // would have the activity log renamed over the settings file itself.
 std::string_view PathValue(std::string_view value) { return value.substr(0, value.find('\0')); }
 
+// The keys of the outputs beyond the reports, on the line as it stands.
+void ApplyOutputKey(Settings& settings, std::string_view line) {
+  PostSettings& post = settings.post;
+  if (TakeKey(line, "History=")) settings.history_path = PathValue(line);
+  if (TakeKey(line, "WebPage=")) settings.web_page_path = PathValue(line);
+  if (TakeKey(line, "Metrics=")) settings.metrics_path = PathValue(line);
+  if (TakeKey(line, "PostEcho=")) post.echo = line;
+  if (TakeKey(line, "PostDir=")) post.dir = PathValue(line);
+  if (TakeKey(line, "PostFrom=")) post.from = line;
+  if (TakeKey(line, "PostTo=")) post.to = line;
+  if (TakeKey(line, "PostPassword=")) post.password = line;
+  if (TakeKey(line, "PostCharset=")) post.charset = line;
+}
+
 }  // namespace
 
 void ApplySettingsLine(Settings& settings, std::string_view line) {
+  ApplyOutputKey(settings, line);
   if (TakeKey(line, "BBS=")) settings.board_name = line;
   if (TakeKey(line, "Sysop=")) settings.sysop = line;
   if (TakeKey(line, "LogPath=")) settings.activity_log_dir = PathValue(line);

@@ -12,6 +12,17 @@ namespace hubtally {
 
 inline constexpr const char* kSettingsFile = "qvx.ini";
 
+// Where and how the reports are posted into an echo as a packet; off while
+// the echo is empty.
+struct PostSettings {
+  std::string echo;      // PostEcho=: the echo's tag
+  std::string dir;       // PostDir=: the directory the packet goes to
+  std::string from;      // PostFrom=: empty for the sysop's name
+  std::string to;        // PostTo=: empty for "All"
+  std::string password;  // PostPassword=: the packet password, at most 8 characters
+  std::string charset;   // PostCharset=: CP437 (empty) or UTF-8
+};
+
 struct Settings {
   std::string board_name;        // BBS=: the heading of every report
   std::string sysop;             // Sysop=: kept, printed nowhere
@@ -20,14 +31,23 @@ struct Settings {
   OwnAddresses own_addresses;    // NetAddress=, in file order
   std::vector<std::string> excluded_echoes;    // EchoExclude=
   std::vector<std::string> excluded_networks;  // NetworkExclude=
+
+  // Outputs beyond the reports, each off while its key is absent or empty.
+  // Paths are relative to the run directory unless absolute.
+  std::string history_path;   // History=: the day history database
+  std::string web_page_path;  // WebPage=: the board's statistics page
+  std::string metrics_path;   // Metrics=: the Prometheus textfile
+  PostSettings post;
 };
 
 // Reads qvx.ini from the working directory. A file that cannot be opened or
 // read is reported on standard error and what was read stands.
 Settings ReadSettings();
 
-// Applies one line of the file (the key tests, in table order, each removing
-// its key before the later tests see the line: "BBS=LogPath=x" sets both).
+// Applies one line of the file. The report keys are tested in table order,
+// each removing its key before the later tests see the line ("BBS=LogPath=x"
+// sets both); the keys of the other outputs are tested on the line as it
+// stands, so they never change what the report keys read.
 void ApplySettingsLine(Settings& settings, std::string_view line);
 
 }  // namespace hubtally

@@ -10,6 +10,8 @@
 namespace hubtally {
 namespace {
 
+using namespace std::string_literals;
+
 Settings Read(const std::string& text) {
   TempDir dir;
   dir.Write("qvx.ini", text);
@@ -40,6 +42,27 @@ TEST(SettingsTest, ReadsEveryKeyWithLastSingleValueWinning) {
   EXPECT_EQ(settings.own_addresses[1].network, "fidonet");
   EXPECT_EQ(settings.excluded_echoes, (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_EQ(settings.excluded_networks, (std::vector<std::string>{"othernet"}));
+}
+
+TEST(SettingsTest, OutputKeysReadTheLineAsItStandsAndLeaveTheReportKeysAlone) {
+  Settings settings = Read(
+      "History=data/history.db\nWebPage=/var/www/board/index.html\nMetrics=m.prom\x00x\n"
+      "PostEcho=BOARD.STATS\nPostDir=in/\nPostFrom=Stats Bot\nPostTo=All\nPostPassword=secret\n"
+      "PostCharset=UTF-8\nBBS=History=kept\nHistory=\n"s);
+  EXPECT_EQ(settings.history_path, "");  // the last line wins, empty turns it off
+  EXPECT_EQ(settings.board_name, "History=kept");
+  EXPECT_EQ(settings.web_page_path, "/var/www/board/index.html");
+  EXPECT_EQ(settings.metrics_path, "m.prom");
+  EXPECT_EQ(settings.post.echo, "BOARD.STATS");
+  EXPECT_EQ(settings.post.dir, "in/");
+  EXPECT_EQ(settings.post.from, "Stats Bot");
+  EXPECT_EQ(settings.post.to, "All");
+  EXPECT_EQ(settings.post.password, "secret");
+  EXPECT_EQ(settings.post.charset, "UTF-8");
+  // A report key's value is read as before, whatever it holds.
+  Settings report_keys = Read("LogPath=WebPage=x\n");
+  EXPECT_EQ(report_keys.activity_log_dir, "WebPage=x");
+  EXPECT_EQ(report_keys.web_page_path, "");
 }
 
 TEST(SettingsTest, OwnAddressValues) {
