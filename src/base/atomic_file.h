@@ -1,0 +1,23 @@
+// Files that other programs read (a web server, a metrics collector, a
+// tosser) are never seen half-written: the bytes go to a temporary file in
+// the target's directory, are flushed to disk, and the temporary file is
+// then renamed onto the target in one step. On any failure the temporary
+// file is removed and the target stays as it was.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace hubtally {
+
+enum class Existing {
+  kReplace,  // an existing target is replaced
+  kKeep,     // an existing target is never replaced: the write fails with EEXIST
+};
+
+// Writes `contents` as the file `path` (mode 0666 less the umask). Returns 0
+// or the error number of the step that failed.
+int WriteFileAtomically(const std::string& path, std::string_view contents,
+                        Existing existing = Existing::kReplace);
+
+}  // namespace hubtally
