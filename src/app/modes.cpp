@@ -190,6 +190,59 @@ AddressOutcome AddressMode(const RunContext& run, std::string report_date) {
   return outcome;
 }
 
+namespace {
+
+// Runs one mode, telling the hooks how it ended.
+template <class Mode>
+void RunMode(DataMode which, Mode mode, RunOutcome& outcome, const ModeHooks& hooks) {
+  try {
+    mode();
+  } catch (const RunError& error) {
+    if (!hooks.failed) throw;
+    hooks.failed(which, error);
+    return;
+  }
+  if (hooks.done) hooks.done(which, outcome);
+}
+
+}  // namespace
+
+void RunDataModes(const RunContext& run, RunOutcome& outcome, const ModeHooks& hooks) {
+  const Options& options = run.options;
+  std::string report_date;  // shared by the echomail, mailer and address reports
+  if (options.echo) {
+    RunMode(
+        DataMode::kEcho,
+        [&] {
+          outcome.echo = EchoMode(run);
+          report_date = outcome.echo->report.date;
+        },
+        outcome, hooks);
+  }
+  if (options.nodes) {
+    RunMode(
+        DataMode::kNodes, [&] { outcome.nodes = NodeMode(run); }, outcome, hooks);
+  }
+  if (options.mailers) {
+    RunMode(
+        DataMode::kMailers,
+        [&] {
+          outcome.mailers = MailerMode(run, report_date);
+          report_date = outcome.mailers->report.date;
+        },
+        outcome, hooks);
+  }
+  if (options.addresses) {
+    RunMode(
+        DataMode::kAddresses,
+        [&] {
+          outcome.addresses = AddressMode(run, report_date);
+          report_date = outcome.addresses->report.date;
+        },
+        outcome, hooks);
+  }
+}
+
 void BackupMode(const RunContext& run, const BackupDay& day) {
   BackupDirectories dirs = EnterBackupDay(run.run_dir, run.settings.host_log_dir, day, run.log);
   MoveHostLogs(dirs, run.log);

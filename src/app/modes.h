@@ -3,6 +3,8 @@
 // each throws RunError when it cannot go on.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "app/settings.h"
 #include "base/activity_log.h"
 #include "base/backup_day.h"
+#include "base/run_error.h"
 #include "report/address_report.h"
 #include "report/echo_report.h"
 #include "report/mailer_report.h"
@@ -53,5 +56,27 @@ AddressOutcome AddressMode(const RunContext& run, std::string report_date);
 NodeOutcome NodeMode(const RunContext& run);
 
 void BackupMode(const RunContext& run, const BackupDay& day);
+
+// What the data modes of a run produced, for the outputs beyond the reports.
+struct RunOutcome {
+  std::optional<EchoOutcome> echo;
+  std::optional<NodeOutcome> nodes;
+  std::optional<MailerOutcome> mailers;
+  std::optional<AddressOutcome> addresses;
+};
+
+enum class DataMode { kEcho, kNodes, kMailers, kAddresses };
+
+// Who hears of each data mode as it ends.
+struct ModeHooks {
+  // Called as soon as a mode is done, its outcome kept in the run's outcome.
+  std::function<void(DataMode, const RunOutcome&)> done;
+  // Called when a mode stops with an error, after which the next mode goes
+  // on; without it the error ends the run.
+  std::function<void(DataMode, const RunError&)> failed;
+};
+
+// The selected data modes (E, N, M, T) in their fixed order.
+void RunDataModes(const RunContext& run, RunOutcome& outcome, const ModeHooks& hooks = {});
 
 }  // namespace hubtally

@@ -108,34 +108,6 @@ void WriteLogHeader(ActivityLog& log, const Start& start) {
   log.Write("\n");
 }
 
-// What the data modes of a run produced, for the outputs beyond the reports.
-struct RunOutcome {
-  std::optional<EchoOutcome> echo;
-  std::optional<NodeOutcome> nodes;
-  std::optional<MailerOutcome> mailers;
-  std::optional<AddressOutcome> addresses;
-};
-
-// The data modes in their fixed order. Each mode's outcome is kept as soon as
-// the mode is done, so what an error stop leaves is what finished before it.
-void RunDataModes(const RunContext& run, RunOutcome& outcome) {
-  const Options& options = run.options;
-  std::string report_date;  // shared by the echomail, mailer and address reports
-  if (options.echo) {
-    outcome.echo = EchoMode(run);
-    report_date = outcome.echo->report.date;
-  }
-  if (options.nodes) outcome.nodes = NodeMode(run);
-  if (options.mailers) {
-    outcome.mailers = MailerMode(run, report_date);
-    report_date = outcome.mailers->report.date;
-  }
-  if (options.addresses) {
-    outcome.addresses = AddressMode(run, report_date);
-    report_date = outcome.addresses->report.date;
-  }
-}
-
 // An exception that is no RunError (memory exhausted by a line of gigabytes,
 // for one) is an unexpected error all the same.
 RunError Unexpected(const std::exception& e) {
