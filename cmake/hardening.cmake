@@ -1,10 +1,11 @@
 # The hardening that Debian's own packages carry, for the builds that ship:
 # hubtally parses lines that remote systems wrote, so a fault there should
-# stop the program rather than hand it over. On by default in Release builds
-# (the release and static presets, and the benchmark build, which measures
-# what ships); off in the others: the sanitizer builds (asan, fuzz) check
-# more than this, and fortified C library calls would slip past their
-# checks; a Debug build has no optimisation for fortified calls to work with.
+# stop the program, never hand control to whoever wrote the line. On by
+# default in Release builds (the release and static presets, and the
+# benchmark build, which measures what ships); off in the others: the
+# sanitizer builds (asan, fuzz) check more than this, and fortified C
+# library calls would slip past their checks; a Debug build has no
+# optimisation for fortified calls to work with.
 include(CheckCXXCompilerFlag)
 include(CheckPIESupported)
 
@@ -13,7 +14,7 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
 else()
   set(hubtally_hardening_default OFF)
 endif()
-option(HUBTALLY_HARDENING "Build with the usual hardening flags (stack protector, fortified C library calls, PIE, full RELRO)"
+option(HUBTALLY_HARDENING "Fortified C library calls, stack protector, PIE, full RELRO"
        ${hubtally_hardening_default})
 
 if(HUBTALLY_HARDENING)
