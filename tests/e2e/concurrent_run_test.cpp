@@ -33,6 +33,12 @@ std::string BusyLine(const std::string& dir, pid_t holder) {
          "; this run stops\n";
 }
 
+// The same line when the holder was gone before the refused run could ask
+// the kernel who it was.
+std::string BusyLineWithoutHolder(const std::string& dir) {
+  return "Another run holds the run directory " + dir + "; this run stops\n";
+}
+
 // The process that holds `dir`'s lock, as the kernel lists it; 0 when none.
 long LockHolder(const std::string& dir) {
   struct stat st;
@@ -147,7 +153,11 @@ TEST_P(TwoRunsTest, StartedTogetherExactlyOneRunsAndItsOutputsAreALoneRunsOutput
                                         << ": " << console[0] << console[1];
     int ran = status[0] == 0 ? 0 : 1, refused = 1 - ran;
     EXPECT_EQ(console[ran], lone.console);
-    EXPECT_EQ(console[refused], BusyLine(work, pids[ran]));
+    // The refused run may have asked who held the directory only after the
+    // other had ended (it was not yet frozen then).
+    EXPECT_TRUE(console[refused] == BusyLine(work, pids[ran]) ||
+                console[refused] == BusyLineWithoutHolder(work))
+        << console[refused];
     std::vector<std::string> differences = CompareTrees(alone, work);
     EXPECT_TRUE(differences.empty()) << differences.front();
   }
@@ -190,7 +200,8 @@ TEST(TruncatedTallyTest, ATallyFileCutShortFromOutsideEndsInTheFileErrorStop) {
     ASSERT_GT(run, 0);
     int status = -1;
     for (;;) {
-      ::truncate((dir / "nodecnt.dat").c_str(), 0);
+      // Before the run makes the file, or after, there is nothing to cut.
+      [[maybe_unused]] int cut = ::truncate((dir / "nodecnt.dat").c_str(), 0);
       int wstatus = 0;
       if (::waitpid(run, &wstatus, WNOHANG) == run) {
         status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
