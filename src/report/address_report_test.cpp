@@ -81,7 +81,7 @@ class AddressReportTest : public testing::Test {
   AddressReportTest() : in_dir_(dir_.path()) {}
 
   // onetlist.dat holding `entries`, read back and reported as the T mode does.
-  void Report(const std::vector<AddressTally>& entries, std::string date) {
+  void Report(const std::vector<AddressTally>& entries, const std::string& date) {
     RecordIndex last = 0;
     {
       TallyFile<AddressCodec> file;

@@ -31,7 +31,8 @@ EchoReport MakeEchoReport(std::vector<EchoTally> table, const EchoSorts& chosen,
                           const EchoExclusions& exclusions, const EchoTotals& totals,
                           std::string date) {
   EchoReport report{std::move(date), SortsApplied(chosen), {}, totals};
-  for (EchoTally& e : SortEchoes(std::move(table), report.sorts)) {
+  std::vector<EchoTally> sorted = SortEchoes(std::move(table), report.sorts);
+  for (EchoTally& e : sorted) {
     if (Listed(exclusions, e)) report.rows.push_back(std::move(e));
   }
   return report;

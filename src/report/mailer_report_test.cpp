@@ -24,7 +24,8 @@ class MailerReportTest : public testing::Test {
   }
   static std::vector<std::string> SortedNames(std::vector<MailerTally> table) {
     std::vector<std::string> names;
-    for (const MailerTally& m : SortMailers(std::move(table))) names.push_back(m.mailer);
+    const std::vector<MailerTally> sorted = SortMailers(std::move(table));
+    for (const MailerTally& m : sorted) names.push_back(m.mailer);
     return names;
   }
   void Write(std::vector<MailerTally> table, std::string date) {
