@@ -1,6 +1,8 @@
 #include "collect/held_counts.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "base/run_error.h"
@@ -15,6 +17,8 @@ constexpr const char* kHeldCountsName = "temporary file of the server log passes
 
 HeldCounts::HeldCounts(HeldCounts&& other) noexcept
     : memory_(std::move(other.memory_)),
+      used_(std::exchange(other.used_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)),
       file_(std::exchange(other.file_, nullptr)),
       file_used_(other.file_used_) {}
 
@@ -23,13 +27,22 @@ HeldCounts::~HeldCounts() {
 }
 
 void HeldCounts::Add(std::string_view address, NodeCount what, int32_t amount) {
-  size_t at = memory_.size();
-  memory_.resize(at + kCountSize);
-  uint8_t* out = memory_.data() + at;
+  if (used_ == capacity_) Grow();
+  uint8_t* out = memory_.get() + used_;
+  used_ += kCountSize;
   out[0] = static_cast<uint8_t>(what);
   PutText(out + 1, address, kNodeNameWidth);
   PutInt32LE(out + 20, amount);
-  if (memory_.size() >= kMemoryLimit) FlushToFile();
+  if (used_ == kMemoryCounts * kCountSize) FlushToFile();
+}
+
+void HeldCounts::Grow() {
+  size_t counts =
+      capacity_ == 0 ? kFirstCounts : std::min(2 * capacity_ / kCountSize, kMemoryCounts);
+  auto bigger = std::make_unique_for_overwrite<uint8_t[]>(counts * kCountSize);
+  if (used_ > 0) std::memcpy(bigger.get(), memory_.get(), used_);
+  memory_ = std::move(bigger);
+  capacity_ = counts * kCountSize;
 }
 
 HeldCount HeldCounts::Decode(const uint8_t* count) {
@@ -42,11 +55,11 @@ void HeldCounts::FlushToFile() {
     file_ = std::tmpfile();
     if (!file_) throw FileError(errno, kHeldCountsName);
   }
-  if (std::fwrite(memory_.data(), 1, memory_.size(), file_) != memory_.size()) {
+  if (std::fwrite(memory_.get(), 1, used_, file_) != used_) {
     throw FileError(errno, kHeldCountsName);
   }
   file_used_ = true;
-  memory_.clear();
+  used_ = 0;
 }
 
 void HeldCounts::ReplayFileChunks(void (*each)(const uint8_t*, void*), void* context) {
@@ -54,7 +67,7 @@ void HeldCounts::ReplayFileChunks(void (*each)(const uint8_t*, void*), void* con
   if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) {
     throw FileError(errno, kHeldCountsName);
   }
-  std::vector<uint8_t> chunk(kMemoryLimit / kCountSize * kCountSize);  // whole counts only
+  std::vector<uint8_t> chunk(kMemoryCounts * kCountSize);  // whole counts only
   size_t n;
   while ((n = std::fread(chunk.data(), 1, chunk.size(), file_)) > 0) {
     for (size_t at = 0; at + kCountSize <= n; at += kCountSize) each(chunk.data() + at, context);

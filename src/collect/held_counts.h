@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -30,7 +31,7 @@ class HeldCounts final : public NodeCounts {
   ~HeldCounts();
 
   // Whether no count is held.
-  bool empty() const { return memory_.empty() && !file_used_; }
+  bool empty() const { return used_ == 0 && !file_used_; }
 
   void Add(std::string_view address, NodeCount what, int32_t amount) override;
 
@@ -39,21 +40,28 @@ class HeldCounts final : public NodeCounts {
   template <class F>
   void Replay(F f) {
     ReplayFile([&](const uint8_t* count) { f(Decode(count)); });
-    for (size_t at = 0; at < memory_.size(); at += kCountSize) f(Decode(memory_.data() + at));
-    memory_.clear();
+    for (size_t at = 0; at < used_; at += kCountSize) f(Decode(memory_.get() + at));
+    used_ = 0;
   }
 
  private:
   static constexpr size_t kCountSize = 24;  // kind, length, 15 address bytes, pad, amount
-  static constexpr size_t kMemoryLimit = size_t{1} << 20;
+  // Counts held in memory before they go to the file: about a megabyte.
+  static constexpr size_t kMemoryCounts = (size_t{1} << 20) / kCountSize;
+  static constexpr size_t kFirstCounts = 256;
 
   static HeldCount Decode(const uint8_t* count);
+  void Grow();
   void FlushToFile();
   template <class F>
   void ReplayFile(F f);
   void ReplayFileChunks(void (*each)(const uint8_t*, void*), void* context);
 
-  std::vector<uint8_t> memory_;
+  // Grown by doubling and never cleared first: a count's bytes are written
+  // whole before they are read, so no byte of the buffer is written twice.
+  std::unique_ptr<uint8_t[]> memory_;
+  size_t used_ = 0;      // bytes of counts held in memory
+  size_t capacity_ = 0;  // bytes of memory_
   std::FILE* file_ = nullptr;
   bool file_used_ = false;
 };

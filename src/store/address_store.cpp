@@ -27,32 +27,31 @@ AddressTally AddressCodec::Decode(const uint8_t* in) {
   return r;
 }
 
-size_t AddressStore::AddressHash::operator()(const Address& a) const {
-  uint64_t h = static_cast<uint32_t>(a.zone);
-  h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(a.net);
-  h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(a.node);
-  return std::hash<uint64_t>{}(h * 0x9E3779B97F4A7C15ull);
+std::string_view AddressStore::Key(int32_t zone, int32_t net, int32_t node) {
+  std::array<uint8_t, 12> numbers;
+  PutInt32LE(numbers.data() + 0, zone);
+  PutInt32LE(numbers.data() + 4, net);
+  PutInt32LE(numbers.data() + 8, node);
+  key_.assign(numbers.begin(), numbers.end());
+  return key_;
 }
 
-std::string_view AddressStore::NetworkKey(const Address& a, std::string_view network) {
-  std::array<uint8_t, 12> numbers;
-  PutInt32LE(numbers.data() + 0, a.zone);
-  PutInt32LE(numbers.data() + 4, a.net);
-  PutInt32LE(numbers.data() + 8, a.node);
-  key_.assign(numbers.begin(), numbers.end());
+std::string_view AddressStore::Key(int32_t zone, int32_t net, int32_t node,
+                                   std::string_view network) {
+  Key(zone, net, node);
   key_.append(network.substr(0, kNetworkNameWidth));
   return key_;
 }
 
 int AddressStore::Create(const std::string& path) {
-  by_address_.clear();
-  by_network_.clear();
+  by_address_.Clear();
+  by_network_.Clear();
   return records_.Create(path);
 }
 
 void AddressStore::CreateInMemory() {
-  by_address_.clear();
-  by_network_.clear();
+  by_address_.Clear();
+  by_network_.Clear();
   records_.CreateInMemory();
 }
 
@@ -69,22 +68,19 @@ void AddressStore::WriteRecords(const std::vector<AddressTally>& records) {
 void AddressStore::Append(const AddressTally& entry) {
   RecordIndex k = records_.Append(entry);
   // Both indexes keep the first entry of their key, as a scan from record 1 finds it.
-  Address a{entry.zone, entry.net, entry.node};
-  by_address_.try_emplace(a, k);
-  by_network_.try_emplace(std::string(NetworkKey(a, entry.network)), k);
+  by_address_.Add(std::string(Key(entry.zone, entry.net, entry.node)), k);
+  by_network_.Add(std::string(Key(entry.zone, entry.net, entry.node, entry.network)), k);
 }
 
 void AddressStore::CountAnnouncement(int32_t zone, int32_t net, int32_t node,
                                      std::string_view network, bool first_on_line) {
   network = network.substr(0, kNetworkNameWidth);
-  Address a{zone, net, node};
-  if (!by_address_.contains(a)) {
+  if (!by_address_.Find(Key(zone, net, node))) {
     Append({zone, net, node, std::string(network), 1, first_on_line ? 1 : 0});
     return;
   }
-  auto it = by_network_.find(NetworkKey(a, network));
-  if (it != by_network_.end()) {
-    records_.Update(it->second, [](AddressTally& e) { e.seen = WrapAdd(e.seen, 1); });
+  if (std::optional<RecordIndex> k = by_network_.Find(Key(zone, net, node, network))) {
+    records_.Update(*k, [](AddressTally& e) { e.seen = WrapAdd(e.seen, 1); });
     return;
   }
   Append({zone, net, node, std::string(network), 1, 0});

@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/own_addresses.h"
@@ -71,21 +70,16 @@ class AddressStore {
   void Close() { records_.Close(); }
 
  private:
-  struct Address {
-    int32_t zone, net, node;
-    bool operator==(const Address&) const = default;
-  };
-  struct AddressHash {
-    size_t operator()(const Address& a) const;
-  };
   void Append(const AddressTally& entry);
-  // The address and the stored network as one text, for the network index.
-  std::string_view NetworkKey(const Address& a, std::string_view network);
+  // The address's numbers as 12 bytes, then the network (cut to 8) when
+  // `network` is given: the keys of the two indexes.
+  std::string_view Key(int32_t zone, int32_t net, int32_t node);
+  std::string_view Key(int32_t zone, int32_t net, int32_t node, std::string_view network);
 
   TallyFile<AddressCodec> records_;
-  std::unordered_map<Address, RecordIndex, AddressHash> by_address_;
-  std::unordered_map<std::string, RecordIndex, TextHash, std::equal_to<>> by_network_;
-  std::string key_;  // reused search key
+  FirstRecordIndex by_address_;  // keyed by the numbers alone
+  FirstRecordIndex by_network_;  // keyed by the numbers and the network
+  std::string key_;              // reused search key
 };
 
 }  // namespace hubtally

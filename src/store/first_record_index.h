@@ -9,8 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
+#include "base/text_field.h"
 #include "store/record_index.h"
 
 namespace hubtally {
@@ -45,33 +46,86 @@ struct TextHash {
 // so the first record of a key stays its answer, and a key no record bears
 // has none. Counting lines come in runs for one name, so the last query
 // found is remembered with its answer.
+//
+// The index is an open-addressing table of small slots (a key's hash, its
+// record, where its text is kept), probed linearly and never fuller than
+// half: a search reads one or two slots of one array rather than following
+// the pointers of a node-based map.
 class FirstRecordIndex {
  public:
+  FirstRecordIndex() { Clear(); }
+
   void Clear() {
-    first_.clear();
+    slots_.assign(kFirstSlots, Slot{});
+    keys_.clear();
     last_found_.reset();
   }
 
   // Record k bears `key`; an earlier record of the same key keeps answering.
-  void Add(std::string key, RecordIndex k) { first_.try_emplace(std::move(key), k); }
+  void Add(std::string key, RecordIndex k) {
+    if (2 * (keys_.size() + 1) > slots_.size()) Rehash(2 * slots_.size());
+    const uint64_t hash = TextHash{}(key);
+    for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      Slot& slot = slots_[i];
+      if (slot.record == 0) {
+        slot = {hash, k, static_cast<uint32_t>(keys_.size())};
+        keys_.push_back(std::move(key));
+        return;
+      }
+      if (slot.hash == hash && SameKey(keys_[slot.key], key)) return;
+    }
+  }
 
   // The first record whose key is `make_key(query)`. The key is only made
   // when the query differs from the last one found.
   template <class MakeKey>
   std::optional<RecordIndex> Find(std::string_view query, MakeKey make_key) {
-    if (last_found_ && query == last_query_) return last_found_;
-    auto it = first_.find(make_key(query));
-    if (it == first_.end()) return std::nullopt;
-    last_query_.assign(query);
-    last_found_ = it->second;
-    return last_found_;
+    if (last_found_ && SameKey(last_query_, query)) return last_found_;
+    std::optional<RecordIndex> found = Lookup(make_key(query));
+    if (found) {
+      last_query_.assign(query);
+      last_found_ = found;
+    }
+    return found;
   }
   std::optional<RecordIndex> Find(std::string_view key) {
     return Find(key, [](std::string_view q) { return q; });
   }
 
  private:
-  std::unordered_map<std::string, RecordIndex, TextHash, std::equal_to<>> first_;
+  struct Slot {
+    uint64_t hash = 0;
+    RecordIndex record = 0;  // 0: an empty slot (records are counted from 1)
+    uint32_t key = 0;        // the key's place in keys_
+  };
+  static constexpr size_t kFirstSlots = 64;  // a power of two, as every size after it
+
+  static bool SameKey(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size());
+  }
+
+  std::optional<RecordIndex> Lookup(std::string_view key) const {
+    const uint64_t hash = TextHash{}(key);
+    for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[i];
+      if (slot.record == 0) return std::nullopt;
+      if (slot.hash == hash && SameKey(keys_[slot.key], key)) return slot.record;
+    }
+  }
+
+  void Rehash(size_t size) {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(size, Slot{});
+    for (const Slot& slot : old) {
+      if (slot.record == 0) continue;
+      size_t i = slot.hash & (size - 1);
+      while (slots_[i].record != 0) i = (i + 1) & (size - 1);
+      slots_[i] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::vector<std::string> keys_;
   std::string last_query_;
   std::optional<RecordIndex> last_found_;
 };
