@@ -4,7 +4,8 @@ board, their ratio, peak memory, and how the time grows with the board.
 
 Usage: summarize.py OUT_DIR NICENESS [MB LOG_BYTES WRITTEN_BYTES PEAK_KB]...
 (reads OUT_DIR/hubtally-<MB>mb.json and OUT_DIR/floor-<MB>mb.json, written by
-hyperfine; OUT_DIR/micro.json when the micro-benchmarks ran).
+hyperfine; OUT_DIR/before-<MB>mb.json when an earlier binary was timed with
+--before; OUT_DIR/micro.json when the micro-benchmarks ran).
 """
 import json
 import os
@@ -44,6 +45,16 @@ def main():
         print("| %s MB | %.1f MB | %.1f MB | %s | %s | %.2f | %.3f s | %.3f s | %.2f | %.1f MiB |"
               % (mb, int(log_bytes) / 1e6, int(written) / 1e6, spread(h), spread(f), ratio,
                  h_cpu, f_cpu, h_cpu / f_cpu, int(peak_kb) / 1024))
+    befores = [(mb, os.path.join(out, "before-%smb.json" % mb)) for mb, *_ in rows]
+    befores = [(mb, path) for mb, path in befores if os.path.exists(path)]
+    if befores:
+        print("\n| board | before wall | after wall | before CPU | after CPU | after / before CPU |")
+        print("|---|---|---|---|---|---|")
+        for mb, path in befores:
+            b, b_cpu = load(path)
+            h, h_cpu = load(os.path.join(out, "hubtally-%smb.json" % mb))
+            print("| %s MB | %.3f s | %.3f s | %.3f s | %.3f s | %.2f |" % (
+                mb, statistics.median(b), statistics.median(h), b_cpu, h_cpu, h_cpu / b_cpu))
     sizes = sorted(medians)
     if len(sizes) >= 2:
         small, large = sizes[0], sizes[-1]
