@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <span>
 
 #include "app/command_line.h"
 #include "app/history_recording.h"
@@ -140,6 +142,18 @@ class Scratch {
   std::string root_;
 };
 
+// The first log the mode cannot go without that the day lacks, or nothing.
+std::optional<std::string_view> MissingLog(DataMode mode, const std::string& logs_dir) {
+  static constexpr std::string_view kNodeLogs[] = {"mutil.log", "mis.log", "fidopoll.log"};
+  std::span<const std::string_view> needed(kNodeLogs);
+  if (mode == DataMode::kEcho) needed = needed.subspan(0, 1);
+  if (mode == DataMode::kMailers || mode == DataMode::kAddresses) needed = needed.subspan(1, 1);
+  for (std::string_view name : needed) {
+    if (!PathExists(logs_dir + "/" + std::string(name))) return name;
+  }
+  return std::nullopt;
+}
+
 const char* ModeName(DataMode mode) {
   switch (mode) {
     case DataMode::kEcho:
@@ -271,8 +285,13 @@ ImportSummary ImportHistory(HistoryStore& store, const Settings& settings,
                         recorded = true;
                       },
                       [&](DataMode mode, const RunError& stop) {
-                        problem(std::string("the ") + ModeName(mode) + " mode could not run: " +
-                                OneLine(stop, scratch.logs(), shown));
+                        const std::string not_recorded =
+                            std::string("the ") + ModeName(mode) + " mode was not recorded";
+                        if (auto missing = MissingLog(mode, scratch.logs())) {
+                          problem("no " + std::string(*missing) + ": " + not_recorded);
+                        } else {
+                          problem(not_recorded + ": " + OneLine(stop, scratch.logs(), shown));
+                        }
                       }};
       RunOutcome outcome;
       EnterDirectory(scratch_run);
