@@ -294,9 +294,13 @@ ImportSummary ImportHistory(HistoryStore& store, const Settings& settings,
                         }
                       }};
       RunOutcome outcome;
+      // The day's modes are committed together: a killed import leaves each
+      // day recorded whole or not at all, and the next import takes it up.
+      SqliteTransaction whole_day(store.database());
       EnterDirectory(scratch_run);
       RunDataModes(run, outcome, hooks);
       EnterDirectory(run_dir);
+      whole_day.Commit();
       if (recorded) {
         ++summary.recorded;
         log.Line(" History import: recorded day ", day.day.Text());

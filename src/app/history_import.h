@@ -9,7 +9,8 @@
 // the same day moved as NAME.1, NAME.2, ... is another piece of NAME: the
 // scratch NAME holds the pieces in order, NAME then NAME.1 and so on, each
 // piece's last line ended, so the day reads as one backup would have left it.
-// A single piece is linked, not copied.
+// A single piece is linked, not copied. Each day's modes are committed to
+// the history together, so a day is recorded whole or not at all.
 #pragma once
 
 #include <cstdint>

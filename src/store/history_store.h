@@ -14,7 +14,8 @@
 // tally files' 32-bit values. The schema's version is PRAGMA user_version.
 //
 // Recording a mode for a day replaces whatever the day held for that mode,
-// in one transaction: a killed run leaves every committed day whole.
+// in one transaction (or as part of a caller's transaction around several
+// modes): a killed run leaves every committed day whole.
 #pragma once
 
 #include <chrono>

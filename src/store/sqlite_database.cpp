@@ -92,14 +92,16 @@ void SqliteDatabase::Execute(const char* sql) {
   Check(db_, sqlite3_exec(db_, sql, nullptr, nullptr, nullptr));
 }
 
-SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : db_(db) {
-  db_.Execute("BEGIN IMMEDIATE");
+bool SqliteDatabase::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : db_(db), nested_(db.InTransaction()) {
+  db_.Execute(nested_ ? "SAVEPOINT inner" : "BEGIN IMMEDIATE");
 }
 
 SqliteTransaction::~SqliteTransaction() {
   if (!open_) return;
   try {
-    db_.Execute("ROLLBACK");
+    db_.Execute(nested_ ? "ROLLBACK TO inner; RELEASE inner" : "ROLLBACK");
   } catch (const DatabaseError&) {
     // SQLite may already have rolled the transaction back after the error
     // that brought us here; there is nothing left to undo.
@@ -107,7 +109,7 @@ SqliteTransaction::~SqliteTransaction() {
 }
 
 void SqliteTransaction::Commit() {
-  db_.Execute("COMMIT");
+  db_.Execute(nested_ ? "RELEASE inner" : "COMMIT");
   open_ = false;
 }
 

@@ -73,6 +73,8 @@ class SqliteDatabase {
   // Runs SQL that takes no value and yields no row (schema, pragmas).
   void Execute(const char* sql);
   SqliteStatement Prepare(std::string_view sql) { return SqliteStatement(db_, sql); }
+  // Whether a transaction is open on this connection.
+  bool InTransaction() const;
 
  private:
   sqlite3* db_ = nullptr;
@@ -80,7 +82,8 @@ class SqliteDatabase {
 
 // One transaction: begun at construction (taking the write lock at once, so
 // a busy database fails before any work is done), committed by Commit(),
-// rolled back when left without it.
+// rolled back when left without it. Inside another transaction it is a
+// savepoint of that one: its work is kept or undone with the outer one.
 class SqliteTransaction {
  public:
   explicit SqliteTransaction(SqliteDatabase& db);
@@ -92,6 +95,7 @@ class SqliteTransaction {
 
  private:
   SqliteDatabase& db_;
+  bool nested_;
   bool open_ = true;
 };
 

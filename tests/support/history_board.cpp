@@ -8,6 +8,7 @@
 #include "store/echo_store.h"
 #include "store/mailer_store.h"
 #include "store/node_store.h"
+#include "store/history_store.h"
 #include "store/sqlite_database.h"
 #include "support/board_run.h"
 
@@ -60,7 +61,10 @@ void MoveLogsToDay(const TempDir& dir, const std::string& day) {
 }
 
 std::vector<std::string> HistoryRows(const std::string& path) {
-  SqliteDatabase db(path, std::chrono::milliseconds(0));
+  // Opened as the program opens it: a history a kill left without its
+  // schema gets it, and holds no row.
+  HistoryStore store(path, std::chrono::milliseconds(0));
+  SqliteDatabase& db = store.database();
   std::vector<std::string> rows;
   struct Table {
     const char* sql;
@@ -83,7 +87,8 @@ std::vector<std::string> HistoryRows(const std::string& path) {
       std::string row(query.Text(0));
       for (int c = 1; c < t.columns; ++c) {
         bool text = std::find(t.texts.begin(), t.texts.end(), c) != t.texts.end();
-        row += "|" + (text ? Escaped(query.Text(c)) : Number(query.Integer(c)));
+        row += '|';
+        row += text ? Escaped(query.Text(c)) : Number(query.Integer(c));
       }
       rows.push_back(row);
     }
