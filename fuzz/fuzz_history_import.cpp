@@ -31,8 +31,7 @@ constexpr const char* kHostDir = "host/";
 std::map<std::string, std::string> DayFiles(const Scratch& scratch) {
   std::map<std::string, std::string> files;
   std::error_code ec;
-  for (fs::recursive_directory_iterator it(kHostDir, ec), end; !ec && it != end;
-       it.increment(ec)) {
+  for (fs::recursive_directory_iterator it(kHostDir, ec), end; !ec && it != end; it.increment(ec)) {
     if (it->is_regular_file(ec)) files[it->path().native()] = scratch.Read(it->path().native());
   }
   return files;

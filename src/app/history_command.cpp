@@ -44,13 +44,14 @@ class ImportConsole {
 
 void Import(HistoryStore& store, const HistoryRequest& request, const Settings& settings,
             const std::string& run_dir, ActivityLog& log, OutputProblems& problems) {
-  log.SectionStart(" History import from the day directories under " +
-                   (settings.host_log_dir.empty() ? std::string("the run directory")
-                                                  : settings.host_log_dir));
+  log.SectionStart(
+      " History import from the day directories under " +
+      (settings.host_log_dir.empty() ? std::string("the run directory") : settings.host_log_dir));
   ImportSummary summary;
   {
     ImportConsole console;
-    summary = ImportHistory(store, settings, run_dir, request.replace, log, console.Listener(problems));
+    summary =
+        ImportHistory(store, settings, run_dir, request.replace, log, console.Listener(problems));
   }
   log.Line(" History import: days found " + std::to_string(summary.found) + ", recorded " +
            std::to_string(summary.recorded) + ", already recorded " +

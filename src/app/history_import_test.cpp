@@ -58,8 +58,8 @@ TEST(FindDayDirectoriesTest, OnlyDaysNamedAsTheBackupNamesThemInDayOrder) {
     days.push_back(d.day.Text());
     EXPECT_EQ(d.path, host.path() + "/" + d.day.BackupPath());
   }
-  EXPECT_EQ(days, (std::vector<std::string>{"2026-01-01", "2026-02-03", "2026-12-09",
-                                            "2026-12-31", "2027-01-01"}));
+  EXPECT_EQ(days, (std::vector<std::string>{"2026-01-01", "2026-02-03", "2026-12-09", "2026-12-31",
+                                            "2027-01-01"}));
   EXPECT_TRUE(FindDayDirectories(host / "missing/").empty());
 }
 

@@ -10,10 +10,12 @@ TEST(CalendarDayTest, TextsThatNameADayAndTextsThatDoNot) {
     const char* text;
     const char* day;  // nullptr: no day
   } cases[] = {
-      {"2026-12-31", "2026-12-31"}, {"2024-02-29", "2024-02-29"}, {"0001-01-01", "0001-01-01"},
-      {"2026-02-29", nullptr},      {"2026-13-01", nullptr},      {"2026-00-10", nullptr},
-      {"2026-12-32", nullptr},      {"2026-1-05", nullptr},       {"2026/12/05", nullptr},
-      {"+026-12-05", nullptr},      {"2026-12-0a", nullptr},      {"0000-12-05", nullptr},
+      {"2026-12-31", "2026-12-31"}, {"2024-02-29", "2024-02-29"},
+      {"0001-01-01", "0001-01-01"}, {"2026-02-29", nullptr},
+      {"2026-13-01", nullptr},      {"2026-00-10", nullptr},
+      {"2026-12-32", nullptr},      {"2026-1-05", nullptr},
+      {"2026/12/05", nullptr},      {"+026-12-05", nullptr},
+      {"2026-12-0a", nullptr},      {"0000-12-05", nullptr},
       {"2026-12-05 ", nullptr},     {"", nullptr},
   };
   for (const Case& c : cases) {

@@ -96,24 +96,30 @@ void WriteGoneQuiet(ReportFile& out, const std::vector<GoneQuiet>& list, int32_t
 
 void WriteSilentLinks(ReportFile& out, const TrendsReport& report) {
   SectionTitle(out, "Silent Links: connected in the 28 days before the window, not in it",
-               {Row().Column("Node", kNodeWidth).Column("Last Connected", kLastDayWidth)
-                    .Last("Connections").text()});
+               {Row()
+                    .Column("Node", kNodeWidth)
+                    .Column("Last Connected", kLastDayWidth)
+                    .Last("Connections")
+                    .text()});
   WriteGoneQuiet(out, report.silent_links, report.window.node_days, " No link has gone silent.",
                  " No node tallies are recorded in the window.", kNodeWidth);
 }
 
 void WriteQuietEchoes(ReportFile& out, const TrendsReport& report) {
   SectionTitle(out, "Quiet Echoes: traffic in the 28 days before the window, none in it",
-               {Row().Column("Echo Name", kEchoWidth).Column("Last Traffic", kLastDayWidth)
-                    .Last("Messages").text()});
+               {Row()
+                    .Column("Echo Name", kEchoWidth)
+                    .Column("Last Traffic", kLastDayWidth)
+                    .Last("Messages")
+                    .text()});
   WriteGoneQuiet(out, report.quiet_echoes, report.window.echo_days, " No echo has gone quiet.",
                  " No echomail tallies are recorded in the window.", kEchoWidth);
 }
 
 void WriteNew(ReportFile& out, const TrendsReport& report) {
-  SectionTitle(out, "New in the Window: never recorded before it",
-               {Row().Column("Kind", kKindWidth).Column("Name", kNewNameWidth)
-                    .Last("First Day").text()});
+  SectionTitle(
+      out, "New in the Window: never recorded before it",
+      {Row().Column("Kind", kKindWidth).Column("Name", kNewNameWidth).Last("First Day").text()});
   if (!report.any_day_before_window) {
     return out.Line(" No day before the window is recorded: nothing to compare with.");
   }
@@ -180,16 +186,16 @@ void WriteNodeTraffic(ReportFile& out, const TrendsReport& report) {
   if (report.node_traffic.empty()) return out.Line(" No node traffic in either window.");
   NodeTrafficRow totals{"Totals:"};
   auto line = [&](const NodeTrafficRow& r) {
-    out.Line(Row()
-                 .Column(r.node, kNodeWidth)
-                 .Column(Count(r.connections_now), kConnectionsWidth)
-                 .Column(Count(r.connections_before), kConnectionsWidth)
-                 .Column(Count(r.connections_now - r.connections_before, true),
-                         kConnectionsWidth + 1)
-                 .Column(Count(r.bytes_now), kBytesWidth)
-                 .Column(Count(r.bytes_before), kBytesWidth)
-                 .Last(Count(r.bytes_now - r.bytes_before, true))
-                 .text());
+    out.Line(
+        Row()
+            .Column(r.node, kNodeWidth)
+            .Column(Count(r.connections_now), kConnectionsWidth)
+            .Column(Count(r.connections_before), kConnectionsWidth)
+            .Column(Count(r.connections_now - r.connections_before, true), kConnectionsWidth + 1)
+            .Column(Count(r.bytes_now), kBytesWidth)
+            .Column(Count(r.bytes_before), kBytesWidth)
+            .Last(Count(r.bytes_now - r.bytes_before, true))
+            .text());
   };
   for (const NodeTrafficRow& row : report.node_traffic) {
     line(row);
@@ -206,8 +212,7 @@ void WriteNodeTraffic(ReportFile& out, const TrendsReport& report) {
 
 void WriteTrendsReport(ReportFile& out, const TrendsReport& report, const PageTexts& page) {
   const DayRange& window = report.spans.window;
-  WriteHeading(out, "QVX Trends Report", page,
-               window.first.Text() + " to " + window.last.Text());
+  WriteHeading(out, "QVX Trends Report", page, window.first.Text() + " to " + window.last.Text());
   WriteCoverage(out, report);
   WriteSilentLinks(out, report);
   WriteQuietEchoes(out, report);

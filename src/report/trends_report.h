@@ -64,7 +64,7 @@ struct TrendsReport {
   std::vector<GoneQuiet> silent_links;
   std::vector<GoneQuiet> quiet_echoes;
   std::vector<FirstSeen> new_nodes, new_mailers, new_networks;
-  std::vector<TrafficRow> echo_traffic;  // messages imported and exported, busiest first
+  std::vector<TrafficRow> echo_traffic;      // messages imported and exported, busiest first
   std::vector<NodeTrafficRow> node_traffic;  // busiest first
 };
 

@@ -22,7 +22,9 @@ class TrendsReportTest : public testing::Test {
  protected:
   TrendsReportTest() : store_(dir_ / "history.db", milliseconds(0)) {}
 
-  void Nodes(CalendarDay day, std::vector<NodeTally> nodes) { store_.Record(day, std::span(nodes)); }
+  void Nodes(CalendarDay day, std::vector<NodeTally> nodes) {
+    store_.Record(day, std::span(nodes));
+  }
   void Echoes(CalendarDay day, std::vector<EchoTally> echoes) {
     store_.Record(day, std::span(echoes));
   }
@@ -55,7 +57,7 @@ TEST_F(TrendsReportTest, SpansCrossTheYearEndAndOutOfRangeWindowsTakeTheDefault)
 }
 
 TEST_F(TrendsReportTest, ALinkHeardInTheLookBackAndNotInTheWindowIsSilentWithItsLastDay) {
-  Nodes(Day(2026, 11, 28), {{"1:1/1", 5}});   // before the look-back: not counted
+  Nodes(Day(2026, 11, 28), {{"1:1/1", 5}});  // before the look-back: not counted
   Nodes(Day(2026, 11, 29), {{"1:1/2", 2}, {"1:1/3", 1}, {"1:1/4", 1}});
   Nodes(Day(2026, 12, 26), {{"1:1/2", 1}, {"1:1/4", 0, 3}});  // 1:1/4: messages, no connection
   Nodes(Day(2026, 12, 31), {{"1:1/3", 1}, {"1:1/1", 0, 1}});  // 1:1/3 is still heard
@@ -70,7 +72,8 @@ TEST_F(TrendsReportTest, ALinkHeardInTheLookBackAndNotInTheWindowIsSilentWithIts
 }
 
 TEST_F(TrendsReportTest, AnEchoWithTrafficInTheLookBackAndNoneInTheWindowIsQuiet) {
-  Echoes(Day(2026, 12, 1), {{"QUIET", "fidonet", 3, 1, 0}, {"ALIVE", "fidonet", 1, 0, 0},
+  Echoes(Day(2026, 12, 1), {{"QUIET", "fidonet", 3, 1, 0},
+                            {"ALIVE", "fidonet", 1, 0, 0},
                             {"DUPES_ONLY", "fidonet", 0, 0, 4}});
   Echoes(Day(2027, 1, 1), {{"ALIVE", "fidonet", 0, 1, 0}, {"QUIET", "othernet", 0, 0, 2}});
   TrendsReport report = Make();
@@ -214,10 +217,10 @@ TEST_F(TrendsReportTest, EmptySectionsSayEachInOneLine) {
   const std::string path = dir_ / "trendrpt.rpt";
   WriteTrendsReportFile(path, report, {"B", {"2.0.0.0", "Linux/64"}});
   std::string text = TempDir::ReadFile(path);
-  for (const char* line : {" No link has gone silent.\n", " No echo has gone quiet.\n",
-                           " No day before the window is recorded: nothing to compare with.\n",
-                           " No echomail in either window.\n",
-                           " No node traffic in either window.\n"}) {
+  for (const char* line :
+       {" No link has gone silent.\n", " No echo has gone quiet.\n",
+        " No day before the window is recorded: nothing to compare with.\n",
+        " No echomail in either window.\n", " No node traffic in either window.\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
   // Without a recorded day in the window, nothing can be called silent.

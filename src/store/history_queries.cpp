@@ -65,23 +65,23 @@ std::vector<NodeSum> SumNodes(HistoryStore& store, DayRange range) {
                                      range);
   std::vector<NodeSum> out;
   while (query.Step()) {
-    out.push_back({std::string(query.Text(0)), query.Integer(1), query.Integer(2),
-                   query.Integer(3), query.Integer(4), query.Integer(5)});
+    out.push_back({std::string(query.Text(0)), query.Integer(1), query.Integer(2), query.Integer(3),
+                   query.Integer(4), query.Integer(5)});
   }
   return out;
 }
 
 std::vector<DayTotals> TotalsPerDay(HistoryStore& store, DayRange range) {
-  SqliteStatement query = RangeQuery(
-      store,
-      "SELECT r.day, "
-      "  (SELECT SUM(imported) FROM echo_day e WHERE e.day = r.day), "
-      "  (SELECT SUM(exported) FROM echo_day e WHERE e.day = r.day), "
-      "  (SELECT SUM(dupes) FROM echo_day e WHERE e.day = r.day), "
-      "  (SELECT SUM(connections) FROM node_day n WHERE n.day = r.day) "
-      "FROM (SELECT DISTINCT day FROM recorded_day WHERE day BETWEEN ?1 AND ?2) r "
-      "ORDER BY r.day",
-      range);
+  SqliteStatement query =
+      RangeQuery(store,
+                 "SELECT r.day, "
+                 "  (SELECT SUM(imported) FROM echo_day e WHERE e.day = r.day), "
+                 "  (SELECT SUM(exported) FROM echo_day e WHERE e.day = r.day), "
+                 "  (SELECT SUM(dupes) FROM echo_day e WHERE e.day = r.day), "
+                 "  (SELECT SUM(connections) FROM node_day n WHERE n.day = r.day) "
+                 "FROM (SELECT DISTINCT day FROM recorded_day WHERE day BETWEEN ?1 AND ?2) r "
+                 "ORDER BY r.day",
+                 range);
   std::vector<DayTotals> out;
   while (query.Step()) {
     out.push_back({DayOf(query.Text(0), range.first), query.Integer(1), query.Integer(2),

@@ -50,7 +50,7 @@ struct DayTotals {
 // A node or echo that had traffic in the look-back and none in the window.
 struct GoneQuiet {
   std::string name;
-  std::string network;  // an echo's network on its last day; empty for a node
+  std::string network;   // an echo's network on its last day; empty for a node
   CalendarDay last_day;  // the last day it had traffic
   int64_t before = 0;    // its connections, or messages, in the look-back
 };

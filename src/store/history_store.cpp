@@ -60,9 +60,9 @@ void OpenSchema(SqliteDatabase& db) {
   }
   if (version != kHistorySchemaVersion) {
     throw DatabaseError(kUnknownSchema, "has schema version " + std::to_string(version) +
-                                          ", which this version of hubtally does not know (it "
-                                          "knows version " +
-                                          std::to_string(kHistorySchemaVersion) + ")");
+                                            ", which this version of hubtally does not know (it "
+                                            "knows version " +
+                                            std::to_string(kHistorySchemaVersion) + ")");
   }
 }
 
@@ -74,8 +74,8 @@ HistoryStore::HistoryStore(const std::string& path, std::chrono::milliseconds bu
 }
 
 template <class InsertRows>
-void HistoryStore::Replace(CalendarDay day, HistoryMode mode, std::string_view table,
-                           size_t rows, InsertRows insert_rows) {
+void HistoryStore::Replace(CalendarDay day, HistoryMode mode, std::string_view table, size_t rows,
+                           InsertRows insert_rows) {
   const std::string day_text = day.Text();
   const char mode_text[] = {static_cast<char>(mode), '\0'};
   SqliteTransaction transaction(db_);

@@ -61,8 +61,8 @@ TEST_F(HistoryStoreTest, HostileNamesRoundTripUnchangedAndStillMatchPlainQueries
       "SELECT imported FROM echo_day WHERE echo = 'GENERAL' AND day = '2026-12-11'");
   ASSERT_TRUE(general.Step());
   EXPECT_EQ(general.Integer(0), 1);
-  SqliteStatement with_nul = store.database().Prepare(
-      "SELECT mailer FROM mailer_day WHERE mailer = ?1");
+  SqliteStatement with_nul =
+      store.database().Prepare("SELECT mailer FROM mailer_day WHERE mailer = ?1");
   with_nul.Bind(1, kHostileNames[3]);
   ASSERT_TRUE(with_nul.Step());
   EXPECT_EQ(with_nul.Text(0).size(), 10u);
@@ -124,8 +124,9 @@ TEST_F(HistoryStoreTest, FilesThatHoldNoHistoryOfThisVersionAreRefusedUnchanged)
     SqliteDatabase db(Path(), milliseconds(0));
     db.Execute("PRAGMA user_version = 2");
   }
-  ExpectRefused(Path(), "has schema version 2, which this version of hubtally does not know "
-                        "(it knows version 1)");
+  ExpectRefused(Path(),
+                "has schema version 2, which this version of hubtally does not know "
+                "(it knows version 1)");
 
   const std::string other = dir_ / "other.db";
   {

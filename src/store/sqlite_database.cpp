@@ -23,8 +23,8 @@ SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) : db_(db) {
   if (sql.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
     throw DatabaseError(SQLITE_TOOBIG, "statement too long");
   }
-  Check(db_, sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement_,
-                                nullptr));
+  Check(db_,
+        sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr));
 }
 
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(statement_); }
@@ -32,8 +32,8 @@ SqliteStatement::~SqliteStatement() { sqlite3_finalize(statement_); }
 SqliteStatement& SqliteStatement::Bind(int index, std::string_view text) {
   // An empty view may have no data; SQLite reads a null pointer as NULL, not ''.
   const char* bytes = text.empty() ? "" : text.data();
-  Check(db_, sqlite3_bind_text64(statement_, index, bytes, text.size(), SQLITE_TRANSIENT,
-                                 SQLITE_UTF8));
+  Check(db_,
+        sqlite3_bind_text64(statement_, index, bytes, text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
   return *this;
 }
 

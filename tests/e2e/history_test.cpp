@@ -141,10 +141,9 @@ TEST(HistoryImportDayTest, ADayThatStopsAModeRecordsTheOthersAndNamesTheDayAndLo
   for (const std::string& row : HistoryRows(dir / "history.db")) {
     if (row.starts_with("recorded_day")) recorded.push_back(row.substr(0, 26));
   }
-  EXPECT_EQ(recorded, (std::vector<std::string>{"recorded_day|2026-01-05|E|",
-                                                "recorded_day|2026-01-06|E|",
-                                                "recorded_day|2026-01-06|M|",
-                                                "recorded_day|2026-01-06|T|"}));
+  EXPECT_EQ(recorded,
+            (std::vector<std::string>{"recorded_day|2026-01-05|E|", "recorded_day|2026-01-06|E|",
+                                      "recorded_day|2026-01-06|M|", "recorded_day|2026-01-06|T|"}));
   std::string log = dir.Read("logs/hubtally.log");
   EXPECT_NE(log.find(" ERROR: History import: day 2026-01-05 (hostlogs/2026/1/5): no mis.log"),
             std::string::npos);
@@ -187,10 +186,13 @@ TEST(HistoryLiveRunTest, WithoutHistorySetARunWritesNoHistoryAndNoTrendsReport) 
 TEST(HistoryCommandTest, CommandLinesThatMeanNothingGetTheUsageAndTouchNothing) {
   TempDir dir;
   CopySampleBoard(dir);
-  for (std::vector<std::string> args :
-       {std::vector<std::string>{"history"}, {"history", "export"}, {"history", "import", "-r"},
-        {"history", "report", "D0"}, {"history", "report", "7"}, {"history", "report", "D7", "x"},
-        {"history", "Import"}}) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"history"},
+                                        {"history", "export"},
+                                        {"history", "import", "-r"},
+                                        {"history", "report", "D0"},
+                                        {"history", "report", "7"},
+                                        {"history", "report", "D7", "x"},
+                                        {"history", "Import"}}) {
     RunResult run = RunHubtally(dir.path(), args);
     EXPECT_EQ(run.exit_status, 2) << args.back();
     EXPECT_EQ(run.console,

@@ -6,9 +6,9 @@
 
 #include "store/address_store.h"
 #include "store/echo_store.h"
+#include "store/history_store.h"
 #include "store/mailer_store.h"
 #include "store/node_store.h"
-#include "store/history_store.h"
 #include "store/sqlite_database.h"
 #include "support/board_run.h"
 
@@ -71,7 +71,8 @@ std::vector<std::string> HistoryRows(const std::string& path) {
     int columns;
     std::vector<int> texts;
   } tables[] = {
-      {"SELECT 'echo_day', day, echo, network, imported, exported, dupes FROM echo_day", 7,
+      {"SELECT 'echo_day', day, echo, network, imported, exported, dupes FROM echo_day",
+       7,
        {1, 2, 3}},
       {"SELECT 'node_day', day, node, connections, messages_in, messages_out, bytes_in, "
        "bytes_out FROM node_day",
@@ -111,9 +112,9 @@ std::vector<std::string> TallyRows(const std::string& dir, const std::string& da
   }
   auto nodes = after_blank(TallyFile<NodeCodec>::LoadAll(path(kNodeTallyFile)));
   for (const NodeTally& n : nodes) {
-    rows.push_back(Join({"node_day", day, Escaped(n.node), Number(n.connections),
-                         Number(n.messages_in), Number(n.messages_out), Number(n.bytes_in),
-                         Number(n.bytes_out)}));
+    rows.push_back(
+        Join({"node_day", day, Escaped(n.node), Number(n.connections), Number(n.messages_in),
+              Number(n.messages_out), Number(n.bytes_in), Number(n.bytes_out)}));
   }
   auto mailers = after_blank(TallyFile<MailerCodec>::LoadAll(path(kMailerTallyFile)));
   for (const MailerTally& m : mailers) {
