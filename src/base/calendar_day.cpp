@@ -38,7 +38,7 @@ std::optional<CalendarDay> CalendarDay::FromDate(int32_t year, int32_t month, in
   chrono::year_month_day date{chrono::year(year), chrono::month(static_cast<unsigned>(month)),
                               chrono::day(static_cast<unsigned>(day))};
   if (!date.ok()) return std::nullopt;
-  return CalendarDay(chrono::sys_days(date).time_since_epoch().count());
+  return CalendarDay(static_cast<int32_t>(chrono::sys_days(date).time_since_epoch().count()));
 }
 
 std::optional<CalendarDay> CalendarDay::FromText(std::string_view text) {

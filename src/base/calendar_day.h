@@ -29,7 +29,8 @@ class CalendarDay {
 
   CalendarDay Plus(int32_t days) const { return CalendarDay(number_ + days); }
   int32_t DaysSince(CalendarDay earlier) const { return number_ - earlier.number_; }
-  auto operator<=>(const CalendarDay&) const = default;
+  bool operator==(const CalendarDay&) const = default;
+  bool operator<(const CalendarDay& later) const { return number_ < later.number_; }
 
  private:
   explicit CalendarDay(int32_t number) : number_(number) {}

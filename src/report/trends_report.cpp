@@ -24,6 +24,7 @@ std::vector<TrafficRow> EchoTraffic(HistoryStore& store, const TrendSpans& spans
     row.before = e.imported + e.exported;
   }
   std::vector<TrafficRow> out;
+  out.reserve(rows.size());
   for (auto& [name, row] : rows) out.push_back(std::move(row));
   std::stable_sort(out.begin(), out.end(), [](const TrafficRow& a, const TrafficRow& b) {
     return a.now != b.now ? a.now > b.now : a.before > b.before;
@@ -46,6 +47,7 @@ std::vector<NodeTrafficRow> NodeTraffic(HistoryStore& store, const TrendSpans& s
     row.bytes_before = n.bytes_in + n.bytes_out;
   }
   std::vector<NodeTrafficRow> out;
+  out.reserve(rows.size());
   for (auto& [name, row] : rows) out.push_back(std::move(row));
   std::stable_sort(out.begin(), out.end(), [](const NodeTrafficRow& a, const NodeTrafficRow& b) {
     if (a.connections_now != b.connections_now) return a.connections_now > b.connections_now;
