@@ -126,25 +126,30 @@ std::vector<GoneQuiet> QuietEchoes(HistoryStore& store, DayRange look_back, DayR
                        look_back, window);
 }
 
-std::vector<FirstSeen> NewNodes(HistoryStore& store, DayRange window) {
+// The names of `table`'s `column` recorded in the window whose index (name,
+// day) holds no earlier day: one index probe per name of the window, not a
+// pass over the whole history.
+std::vector<FirstSeen> FirstSeenIn(HistoryStore& store, const std::string& table,
+                                   const std::string& column, DayRange window) {
+  // Both names are our own constants, never a text from a log.
   return FirstSeenList(store,
-                       "SELECT node, MIN(day) AS first FROM node_day GROUP BY node "
-                       "HAVING first BETWEEN ?1 AND ?2 ORDER BY first, node",
+                       "SELECT w." + column + ", MIN(w.day) AS first FROM " + table +
+                           " w WHERE w.day BETWEEN ?1 AND ?2 GROUP BY w." + column +
+                           " HAVING NOT EXISTS (SELECT 1 FROM " + table + " b WHERE b." + column +
+                           " = w." + column + " AND b.day < ?1) ORDER BY first, w." + column,
                        window);
+}
+
+std::vector<FirstSeen> NewNodes(HistoryStore& store, DayRange window) {
+  return FirstSeenIn(store, "node_day", "node", window);
 }
 
 std::vector<FirstSeen> NewMailers(HistoryStore& store, DayRange window) {
-  return FirstSeenList(store,
-                       "SELECT mailer, MIN(day) AS first FROM mailer_day GROUP BY mailer "
-                       "HAVING first BETWEEN ?1 AND ?2 ORDER BY first, mailer",
-                       window);
+  return FirstSeenIn(store, "mailer_day", "mailer", window);
 }
 
 std::vector<FirstSeen> NewNetworks(HistoryStore& store, DayRange window) {
-  return FirstSeenList(store,
-                       "SELECT network, MIN(day) AS first FROM address_day GROUP BY network "
-                       "HAVING first BETWEEN ?1 AND ?2 ORDER BY first, network",
-                       window);
+  return FirstSeenIn(store, "address_day", "network", window);
 }
 
 }  // namespace hubtally

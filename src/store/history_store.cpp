@@ -71,6 +71,14 @@ void OpenSchema(SqliteDatabase& db) {
 HistoryStore::HistoryStore(const std::string& path, std::chrono::milliseconds busy_timeout)
     : db_(path, busy_timeout) {
   OpenSchema(db_);
+  // A write-ahead log: a commit appends to it without waiting for the disk
+  // (the database file is brought up to date at checkpoints), so a year of
+  // days imported one transaction each costs little more than the modes.
+  // A killed run still leaves every committed day; a power cut may lose the
+  // last few, never the database. The log is folded back in and removed
+  // when the last connection closes.
+  db_.Execute("PRAGMA journal_mode = WAL");
+  db_.Execute("PRAGMA synchronous = NORMAL");
 }
 
 template <class InsertRows>

@@ -15,7 +15,8 @@
 //
 // Recording a mode for a day replaces whatever the day held for that mode,
 // in one transaction (or as part of a caller's transaction around several
-// modes): a killed run leaves every committed day whole.
+// modes): a killed run leaves every committed day whole. The database keeps
+// a write-ahead log (history.db-wal beside it while a run has it open).
 #pragma once
 
 #include <chrono>

@@ -94,7 +94,9 @@ TEST(KilledImportTest, EveryRecordedDayIsWholeAfterAKillAndTheNextImportComplete
   int killed_in_flight = 0;
   for (int i = 0; i < kKills; ++i) {
     fs::remove(work / "history.db");
-    fs::remove(work / "history.db-journal");
+    for (const char* name : {"history.db-journal", "history.db-wal", "history.db-shm"}) {
+      fs::remove(work / name);
+    }
     pid_t pid = StartHubtally(work.path(), kImport);
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
