@@ -35,6 +35,9 @@ std::optional<Stop> RunIn(const std::string& dir, const Options& options,
   const std::string run_dir = fs::current_path().string();
   ActivityLog log;
   log.Open("hubtally.log");
+  // As a run's header does: a log left without a line end by an earlier run
+  // then has no time stamp in the middle of a line.
+  log.WriteSeparator();
   std::optional<Stop> stop;
   try {
     modes({settings, options, page, run_dir, log});
