@@ -9,12 +9,15 @@
 #include <optional>
 
 #include "app/command_line.h"
+#include "app/history_command.h"
+#include "app/live_history.h"
 #include "app/modes.h"
 #include "app/output_problems.h"
 #include "app/run_lock.h"
 #include "app/settings.h"
 #include "base/activity_log.h"
 #include "base/backup_day.h"
+#include "base/calendar_day.h"
 #include "base/file_system.h"
 #include "base/program_identity.h"
 #include "base/run_error.h"
@@ -32,6 +35,7 @@ struct Start {
   std::vector<std::string> arguments;
   std::string run_dir;
   ProgramIdentity program = ThisProgram();
+  std::optional<HistoryRequest> history;  // a history command, instead of the modes
 };
 
 // Closes the activity log. A write to it that failed during the run (a full
@@ -73,9 +77,10 @@ int HelpEnd(const Start& start, ActivityLog& log) {
 }
 
 // The normal end. When an output beyond the reports failed, the run still
-// ends here, but with exit status 1 and without the completion line.
+// ends here, but with exit status 1 and without the completion line. The
+// history commands, meant for cron too, print no completion line.
 int NormalEnd(const Start& start, ActivityLog& log, const Settings& settings,
-              const OutputProblems& problems) {
+              const OutputProblems& problems, bool completion_line = true) {
   ReturnToRunDirectory(start);
   log.Line(" Completed All Processes");
   if (!CloseLog(log)) {
@@ -84,6 +89,7 @@ int NormalEnd(const Start& start, ActivityLog& log, const Settings& settings,
   }
   MoveLog(settings.activity_log_dir + kActivityLogName);
   if (problems.any()) return 1;
+  if (!completion_line) return 0;
   std::cout << kProductName << ' ' << start.program.version << ' ' << start.program.platform
             << " completed all tasks" << std::endl;
   return 0;
@@ -125,6 +131,16 @@ int StartAndRun(Start& start, ActivityLog& log) {
     return 1;
   }
   WriteLogHeader(log, start);
+  if (start.history) {
+    const PageTexts page{settings.board_name, start.program};
+    OutputProblems problems(log);
+    try {
+      RunHistoryCommand(*start.history, settings, start.run_dir, page, log, problems);
+    } catch (const RunError& error) {
+      return ErrorStop(start, log, error);
+    }
+    return NormalEnd(start, log, settings, problems, false);
+  }
   Options options;
   if (ReadCommandLine(start.arguments, options) == CommandLine::kHelp) return HelpEnd(start, log);
 
@@ -133,11 +149,19 @@ int StartAndRun(Start& start, ActivityLog& log) {
   const RunContext run{settings, options, page, start.run_dir, log};
   RunOutcome outcome;
   OutputProblems problems(log);
+  LiveHistory history(settings, start.run_dir, *CalendarDay::FromBackupDay(backup_day), problems);
+  ModeHooks hooks;
+  if (history.enabled()) {
+    hooks.done = [&history](DataMode mode, const RunOutcome& so_far) {
+      history.Record(mode, so_far);
+    };
+  }
   try {
-    RunDataModes(run, outcome);
+    RunDataModes(run, outcome, hooks);
     // The outputs beyond the reports come here, after the data modes and
     // before the backup moves the logs away; each reports its own failure
     // to `problems` and the run goes on.
+    if (history.enabled()) history.WriteTrendsReport(page, options.day_count);
     if (options.backup) BackupMode(run, backup_day);
   } catch (const RunError& error) {
     return ErrorStop(start, log, error);
@@ -148,6 +172,15 @@ int StartAndRun(Start& start, ActivityLog& log) {
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& argv) {
+  // A history command line that means nothing stops here, touching nothing.
+  std::optional<HistoryRequest> history;
+  if (argv.size() > 1 && argv[1] == kHistoryCommandWord) {
+    history = ReadHistoryCommandLine({argv.begin() + 2, argv.end()});
+    if (!history) {
+      WriteHistoryUsage(std::cerr);
+      return 2;
+    }
+  }
   // One run at a time: a second run stops here, before it reads or writes
   // anything. The lock is held until the process ends, past the activity
   // log's last move.
@@ -157,6 +190,7 @@ int RunProgram(const std::vector<std::string>& argv) {
     return 1;
   }
   Start start;
+  start.history = history;
   if (!argv.empty()) start.program_path = argv[0];
   if (argv.size() > 1) start.arguments.assign(argv.begin() + 1, argv.end());
   ActivityLog log;

@@ -1,0 +1,55 @@
+#include "app/history_recording.h"
+
+#include <span>
+
+#include "base/run_error.h"
+#include "report/trends_report.h"
+
+namespace hubtally {
+namespace {
+
+template <class Outcome>
+void RecordTallies(HistoryStore& store, CalendarDay day, const std::optional<Outcome>& outcome) {
+  if (outcome) store.Record(day, std::span(outcome->tallies));
+}
+
+}  // namespace
+
+void RecordMode(HistoryStore& store, CalendarDay day, DataMode mode, const RunOutcome& outcome) {
+  switch (mode) {
+    case DataMode::kEcho:
+      return RecordTallies(store, day, outcome.echo);
+    case DataMode::kNodes:
+      return RecordTallies(store, day, outcome.nodes);
+    case DataMode::kMailers:
+      return RecordTallies(store, day, outcome.mailers);
+    case DataMode::kAddresses:
+      return RecordTallies(store, day, outcome.addresses);
+  }
+}
+
+std::string HistoryPath(const Settings& settings, const std::string& run_dir) {
+  const std::string& path = settings.history_path;
+  if (path.empty() || path.front() == '/') return path;
+  return run_dir + "/" + path;
+}
+
+void WriteTrends(HistoryStore& store, CalendarDay last_day, int32_t days,
+                 const std::string& run_dir, const PageTexts& page, OutputProblems& problems) {
+  const TrendsReport report = MakeTrendsReport(store, last_day, days);
+  try {
+    WriteTrendsReportFile(run_dir + "/" + kTrendsReportFile, report, page);
+  } catch (const RunError& error) {
+    std::string text = std::string("Trends report ") + kTrendsReportFile + " not written";
+    for (const std::string& line : error.console_lines()) text += ": " + line;
+    problems.Report(text, " ERROR: " + text);
+  }
+}
+
+void ReportHistoryProblem(OutputProblems& problems, const std::string& path,
+                          const DatabaseError& error) {
+  const std::string text = "History database " + path + " " + HistoryProblemText(error);
+  problems.Report(text, " ERROR: " + text);
+}
+
+}  // namespace hubtally

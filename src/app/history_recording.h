@@ -1,0 +1,38 @@
+// The one way a data mode's outcome enters the day history, shared by the
+// live run and the import: the mode's tally records (the filler and the
+// blank record already left out) replace what the day held for that mode.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "app/modes.h"
+#include "app/output_problems.h"
+#include "base/calendar_day.h"
+#include "report/page.h"
+#include "store/history_store.h"
+
+namespace hubtally {
+
+// How long a run waits for another program's lock on the history.
+inline constexpr std::chrono::milliseconds kHistoryBusyTimeout{3000};
+
+// Records `mode` of `outcome` under `day`. Throws DatabaseError.
+void RecordMode(HistoryStore& store, CalendarDay day, DataMode mode, const RunOutcome& outcome);
+
+// The history's path: History= as set, taken relative to the run directory
+// unless absolute (the modes change the working directory as they go).
+std::string HistoryPath(const Settings& settings, const std::string& run_dir);
+
+// Writes the trends report of the `days` days (the default window for 0)
+// ending on `last_day` into `run_dir`; a report that cannot be written goes
+// to `problems`. Throws DatabaseError when the history fails.
+void WriteTrends(HistoryStore& store, CalendarDay last_day, int32_t days,
+                 const std::string& run_dir, const PageTexts& page, OutputProblems& problems);
+
+// The console line and activity-log text of a history that failed; `path`
+// as the sysop set it.
+void ReportHistoryProblem(OutputProblems& problems, const std::string& path,
+                          const DatabaseError& error);
+
+}  // namespace hubtally

@@ -1,0 +1,54 @@
+#include "app/live_history.h"
+
+#include "app/history_recording.h"
+
+namespace hubtally {
+
+LiveHistory::LiveHistory(const Settings& settings, const std::string& run_dir, CalendarDay day,
+                         OutputProblems& problems)
+    : shown_path_(settings.history_path),
+      path_(HistoryPath(settings, run_dir)),
+      run_dir_(run_dir),
+      day_(day),
+      problems_(problems) {}
+
+HistoryStore* LiveHistory::Store() {
+  if (failed_) return nullptr;
+  if (!store_) {
+    try {
+      store_.emplace(path_, kHistoryBusyTimeout);
+    } catch (const DatabaseError& error) {
+      Fail(error);
+      return nullptr;
+    }
+  }
+  return &*store_;
+}
+
+void LiveHistory::Fail(const DatabaseError& error) {
+  ReportHistoryProblem(problems_, shown_path_, error);
+  failed_ = true;
+  store_.reset();
+}
+
+void LiveHistory::Record(DataMode mode, const RunOutcome& outcome) {
+  HistoryStore* store = Store();
+  if (store == nullptr) return;
+  try {
+    RecordMode(*store, day_, mode, outcome);
+  } catch (const DatabaseError& error) {
+    Fail(error);
+  }
+}
+
+void LiveHistory::WriteTrendsReport(const PageTexts& page, int32_t days) {
+  HistoryStore* store = Store();
+  if (store == nullptr) return;
+  try {
+    WriteTrends(*store, day_, days, run_dir_, page, problems_);
+  } catch (const DatabaseError& error) {
+    Fail(error);
+  }
+}
+
+}  // namespace hubtally

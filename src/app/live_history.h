@@ -1,0 +1,49 @@
+// The day history and the trends report during a normal run with History=
+// set: each data mode is recorded as it ends, under the backup day; the
+// trends report follows the data modes. The database is opened at its first
+// use; once it has failed (locked, read-only, damaged, of an unknown schema)
+// it is reported once and left alone for the rest of the run.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/modes.h"
+#include "app/output_problems.h"
+#include "base/calendar_day.h"
+#include "report/page.h"
+#include "store/history_store.h"
+
+namespace hubtally {
+
+class LiveHistory {
+ public:
+  // `day` is the backup day; `problems` hears of every failure.
+  LiveHistory(const Settings& settings, const std::string& run_dir, CalendarDay day,
+              OutputProblems& problems);
+
+  bool enabled() const { return !path_.empty(); }
+
+  // The ModeHooks `done` callback: records the mode that just ended.
+  void Record(DataMode mode, const RunOutcome& outcome);
+
+  // Writes the trends report over a window of `days` days into the run
+  // directory.
+  void WriteTrendsReport(const PageTexts& page, int32_t days);
+
+ private:
+  // The open history, or nothing once it has failed.
+  HistoryStore* Store();
+  void Fail(const DatabaseError& error);
+
+  std::string shown_path_;  // as set in qvx.ini, for messages
+  std::string path_;
+  std::string run_dir_;
+  CalendarDay day_;
+  OutputProblems& problems_;
+  std::optional<HistoryStore> store_;
+  bool failed_ = false;
+};
+
+}  // namespace hubtally

@@ -1,0 +1,82 @@
+// The trends report, trendrpt.rpt: what the day history says about the last
+// days (the window, ending on the backup day) against the days before it.
+// Problems come first: links gone silent and echoes gone quiet since the 28
+// days before the window, then what is new in the window; then echomail and
+// node traffic, the window against the window of the same length before it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/calendar_day.h"
+#include "report/page.h"
+#include "report/report_file.h"
+#include "store/history_queries.h"
+#include "store/history_store.h"
+
+namespace hubtally {
+
+inline constexpr const char* kTrendsReportFile = "trendrpt.rpt";
+inline constexpr int32_t kDefaultTrendDays = 7;
+// The window is at most ten years long; longer or unset (D0) is the default.
+inline constexpr int32_t kLongestTrendDays = 3660;
+// How far back before the window a silent link or a quiet echo was last heard.
+inline constexpr int32_t kLookBackDays = 28;
+
+// The stretches of days the report compares.
+struct TrendSpans {
+  DayRange window;     // `days` days ending on the last day
+  DayRange before;     // as many days, just before the window
+  DayRange look_back;  // the 28 days just before the window
+};
+
+// The spans for a window of `days` days (kDefaultTrendDays when out of
+// range) that ends on `last_day`.
+TrendSpans SpansEndingOn(CalendarDay last_day, int32_t days);
+
+// One stretch's length and how many of its days hold echomail and node tallies.
+struct SpanCoverage {
+  DayRange range;
+  int32_t echo_days = 0;
+  int32_t node_days = 0;
+};
+
+// A name's traffic in the window and in the window before.
+struct TrafficRow {
+  std::string name;
+  int64_t now = 0;
+  int64_t before = 0;
+};
+
+struct NodeTrafficRow {
+  std::string node;
+  int64_t connections_now = 0;
+  int64_t connections_before = 0;
+  int64_t bytes_now = 0;  // in and out
+  int64_t bytes_before = 0;
+};
+
+struct TrendsReport {
+  TrendSpans spans;
+  SpanCoverage window, before, look_back;
+  bool any_day_before_window = false;  // new names are only new against some past
+  std::vector<GoneQuiet> silent_links;
+  std::vector<GoneQuiet> quiet_echoes;
+  std::vector<FirstSeen> new_nodes, new_mailers, new_networks;
+  std::vector<TrafficRow> echo_traffic;      // messages imported and exported, busiest first
+  std::vector<NodeTrafficRow> node_traffic;  // busiest first
+};
+
+// Reads what the report shows from the history. Throws DatabaseError.
+TrendsReport MakeTrendsReport(HistoryStore& store, CalendarDay last_day, int32_t days);
+
+void WriteTrendsReport(ReportFile& out, const TrendsReport& report, const PageTexts& page);
+
+// Writes the report as `path`, whole: under a hidden name beside it first,
+// renamed into place once complete, so a reader never sees half of it.
+// Throws RunError when it cannot be written; the old report then stays.
+void WriteTrendsReportFile(const std::string& path, const TrendsReport& report,
+                           const PageTexts& page);
+
+}  // namespace hubtally

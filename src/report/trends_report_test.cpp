@@ -1,0 +1,244 @@
+#include "report/trends_report.h"
+
+#include <gtest/gtest.h>
+
+#include <span>
+
+#include "support/temp_dir.h"
+
+namespace hubtally {
+namespace {
+
+using std::chrono::milliseconds;
+
+CalendarDay Day(int32_t year, int32_t month, int32_t day) {
+  return *CalendarDay::FromDate(year, month, day);
+}
+
+// A small hand-made history around a year end: the window is the 7 days
+// ending 2027-01-02, the window before ends 2026-12-26, and the look-back
+// runs from 2026-11-29.
+class TrendsReportTest : public testing::Test {
+ protected:
+  TrendsReportTest() : store_(dir_ / "history.db", milliseconds(0)) {}
+
+  void Nodes(CalendarDay day, std::vector<NodeTally> nodes) {
+    store_.Record(day, std::span(nodes));
+  }
+  void Echoes(CalendarDay day, std::vector<EchoTally> echoes) {
+    store_.Record(day, std::span(echoes));
+  }
+  void Mailers(CalendarDay day, std::vector<MailerTally> mailers) {
+    store_.Record(day, std::span(mailers));
+  }
+  void Addresses(CalendarDay day, std::vector<AddressTally> addresses) {
+    store_.Record(day, std::span(addresses));
+  }
+
+  TrendsReport Make(int32_t days = 7) { return MakeTrendsReport(store_, kLast, days); }
+
+  const CalendarDay kLast = Day(2027, 1, 2);
+  TempDir dir_;
+  HistoryStore store_;
+};
+
+TEST_F(TrendsReportTest, SpansCrossTheYearEndAndOutOfRangeWindowsTakeTheDefault) {
+  TrendSpans spans = SpansEndingOn(kLast, 7);
+  EXPECT_EQ(spans.window.first.Text(), "2026-12-27");
+  EXPECT_EQ(spans.before.first.Text(), "2026-12-20");
+  EXPECT_EQ(spans.before.last.Text(), "2026-12-26");
+  EXPECT_EQ(spans.look_back.first.Text(), "2026-11-29");
+  EXPECT_EQ(spans.look_back.last.Text(), "2026-12-26");
+  for (int32_t days : {0, -3, kLongestTrendDays + 1}) {
+    EXPECT_EQ(SpansEndingOn(kLast, days).window.first.Text(), "2026-12-27") << days;
+  }
+  EXPECT_EQ(SpansEndingOn(kLast, 1).window.first.Text(), "2027-01-02");
+  EXPECT_EQ(SpansEndingOn(kLast, 1).look_back.last.Text(), "2027-01-01");
+}
+
+TEST_F(TrendsReportTest, ALinkHeardInTheLookBackAndNotInTheWindowIsSilentWithItsLastDay) {
+  Nodes(Day(2026, 11, 28), {{"1:1/1", 5}});  // before the look-back: not counted
+  Nodes(Day(2026, 11, 29), {{"1:1/2", 2}, {"1:1/3", 1}, {"1:1/4", 1}});
+  Nodes(Day(2026, 12, 26), {{"1:1/2", 1}, {"1:1/4", 0, 3}});  // 1:1/4: messages, no connection
+  Nodes(Day(2026, 12, 31), {{"1:1/3", 1}, {"1:1/1", 0, 1}});  // 1:1/3 is still heard
+  TrendsReport report = Make();
+  ASSERT_EQ(report.silent_links.size(), 2u);
+  EXPECT_EQ(report.silent_links[0].name, "1:1/2");
+  EXPECT_EQ(report.silent_links[0].last_day.Text(), "2026-12-26");
+  EXPECT_EQ(report.silent_links[0].before, 3);
+  EXPECT_EQ(report.silent_links[1].name, "1:1/4");
+  EXPECT_EQ(report.silent_links[1].last_day.Text(), "2026-11-29");
+  EXPECT_EQ(report.window.node_days, 1);
+}
+
+TEST_F(TrendsReportTest, AnEchoWithTrafficInTheLookBackAndNoneInTheWindowIsQuiet) {
+  Echoes(Day(2026, 12, 1), {{"QUIET", "fidonet", 3, 1, 0},
+                            {"ALIVE", "fidonet", 1, 0, 0},
+                            {"DUPES_ONLY", "fidonet", 0, 0, 4}});
+  Echoes(Day(2027, 1, 1), {{"ALIVE", "fidonet", 0, 1, 0}, {"QUIET", "othernet", 0, 0, 2}});
+  TrendsReport report = Make();
+  ASSERT_EQ(report.quiet_echoes.size(), 1u);
+  EXPECT_EQ(report.quiet_echoes[0].name, "QUIET");
+  EXPECT_EQ(report.quiet_echoes[0].network, "fidonet");
+  EXPECT_EQ(report.quiet_echoes[0].last_day.Text(), "2026-12-01");
+  EXPECT_EQ(report.quiet_echoes[0].before, 4);
+}
+
+TEST_F(TrendsReportTest, NamesFirstRecordedInTheWindowAreNew) {
+  Nodes(Day(2026, 10, 1), {{"1:1/1", 1}});
+  Mailers(Day(2026, 10, 1), {{"binkd", 1}});
+  Addresses(Day(2026, 10, 1), {{1, 1, 1, "fidonet", 1}});
+  Nodes(Day(2027, 1, 2), {{"1:1/1", 1}, {"2:2/2", 1}});
+  Nodes(Day(2026, 12, 27), {{"3:3/3", 1}});
+  Mailers(Day(2026, 12, 30), {{"binkd", 1}, {"Skerry/3", 1}});
+  Addresses(Day(2026, 12, 30), {{1, 1, 1, "fidonet", 1}, {5, 5, 5, "newnet", 2}});
+  TrendsReport report = Make();
+  ASSERT_EQ(report.new_nodes.size(), 2u);
+  EXPECT_EQ(report.new_nodes[0].name, "3:3/3");
+  EXPECT_EQ(report.new_nodes[0].first_day.Text(), "2026-12-27");
+  EXPECT_EQ(report.new_nodes[1].name, "2:2/2");
+  ASSERT_EQ(report.new_mailers.size(), 1u);
+  EXPECT_EQ(report.new_mailers[0].name, "Skerry/3");
+  ASSERT_EQ(report.new_networks.size(), 1u);
+  EXPECT_EQ(report.new_networks[0].name, "newnet");
+  EXPECT_TRUE(report.any_day_before_window);
+}
+
+TEST_F(TrendsReportTest, TrafficComparesTheWindowWithTheOneBeforeAcrossMissingDays) {
+  Echoes(Day(2026, 12, 20), {{"A", "n", 1, 1, 0}, {"B", "n", 10, 0, 0}});
+  Echoes(Day(2026, 12, 26), {{"A", "n", 1, 0, 0}});
+  Echoes(Day(2027, 1, 2), {{"A", "n", 2, 3, 0}, {"C", "n", 0, 1, 5}});
+  Nodes(Day(2026, 12, 19), {{"9:9/9", 50, 0, 0, 100, 100}});  // before both windows
+  Nodes(Day(2026, 12, 20), {{"1:1/1", 2, 0, 0, 1000, 24}});
+  Nodes(Day(2026, 12, 28), {{"1:1/1", 1, 0, 0, 5, 5}, {"2:2/2", 4, 0, 0, 0, 0}});
+  TrendsReport report = Make();
+  ASSERT_EQ(report.echo_traffic.size(), 3u);
+  EXPECT_EQ(report.echo_traffic[0].name, "A");
+  EXPECT_EQ(report.echo_traffic[0].now, 5);
+  EXPECT_EQ(report.echo_traffic[0].before, 3);
+  EXPECT_EQ(report.echo_traffic[1].name, "C");
+  EXPECT_EQ(report.echo_traffic[2].name, "B");
+  EXPECT_EQ(report.echo_traffic[2].now, 0);
+  EXPECT_EQ(report.echo_traffic[2].before, 10);
+  ASSERT_EQ(report.node_traffic.size(), 2u);
+  EXPECT_EQ(report.node_traffic[0].node, "2:2/2");
+  EXPECT_EQ(report.node_traffic[1].node, "1:1/1");
+  EXPECT_EQ(report.node_traffic[1].bytes_now, 10);
+  EXPECT_EQ(report.node_traffic[1].bytes_before, 1024);
+  EXPECT_EQ(report.window.echo_days, 1);
+  EXPECT_EQ(report.before.echo_days, 2);
+  EXPECT_EQ(report.look_back.node_days, 2);
+}
+
+TEST_F(TrendsReportTest, TheWholeReportOnASmallHistory) {
+  Nodes(Day(2026, 12, 1), {{"1:3641/70", 3, 0, 0, 0, 0}, {"1:3641/1", 2, 1, 1, 1000, 2000}});
+  Echoes(Day(2026, 12, 1), {{"OLD_ECHO", "fidonet", 2, 0, 0}});
+  Mailers(Day(2026, 12, 1), {{"binkd", 1}});
+  Nodes(Day(2026, 12, 25), {{"1:3641/1", 1, 0, 0, 500, 0}});
+  Echoes(Day(2026, 12, 25), {{"GENERAL", "fidonet", 4, 0, 1}});
+  Nodes(Day(2027, 1, 2), {{"1:3641/1", 2, 0, 0, 1234567, 0}, {"2:5/5", 1, 0, 0, 0, 0}});
+  Echoes(Day(2027, 1, 2), {{"GENERAL", "fidonet", 5, 2, 0}});
+  Mailers(Day(2027, 1, 2), {{"binkd", 2}});
+  Addresses(Day(2027, 1, 2), {});
+  dir_.Write("ignored", "");
+  const std::string path = dir_ / "trendrpt.rpt";
+  WriteTrendsReportFile(path, Make(), {"Linden Creek BBS", {"2.0.0.0", "Linux/64"}});
+  const std::string expected = R"(
+                               QVX Trends Report                              
+                               Linden Creek BBS                               
+                            ***********************                           
+                           2026-12-27 to 2027-01-02                           
+                            ***********************                           
+
+                      First        Last         Days    Echomail  Nodes
+    -=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-   
+ This window          2026-12-27   2027-01-02   7       1         1
+ Window before        2026-12-20   2026-12-26   7       1         1
+ Look-back            2026-11-29   2026-12-26   28      2         2
+
+ Echomail and Nodes: the days of each stretch whose tallies are recorded.
+
+
+      Silent Links: connected in the 28 days before the window, not in it     
+
+ Node            Last Connected  Connections
+    -=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-   
+ 1:3641/70       2026-12-01      3
+
+
+      Quiet Echoes: traffic in the 28 days before the window, none in it      
+
+ Echo Name                                          Last Traffic    Messages
+    -=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-   
+ OLD_ECHO                                           2026-12-01      2
+
+
+                  New in the Window: never recorded before it                 
+
+ Kind     Name                                                First Day
+    -=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-   
+ Node     2:5/5                                               2027-01-02
+
+
+     Echo Traffic: messages in and out, the window against the one before     
+
+ Echo Name                                          Window   Before   Change
+    -=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-   
+ GENERAL                                            7        4        +3
+    -=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-   
+ Totals:                                            7        4        +3
+
+
+                Node Traffic: the window against the one before               
+
+                 Connections           Bytes In and Out
+ Node            Window Before Change  Window       Before       Change
+    -=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-   
+ 1:3641/1        2      1      +1      1,234,567    500          +1,234,067
+ 2:5/5           1      0      +1      0            0            0
+    -=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-   
+ Totals:         3      1      +2      1,234,567    500          +1,234,067
+
+
+                             Report Generated by:                             
+                  QVX OrvaneBBS Multi Tool v2.0.0.0 Linux/64                  
+
+                            The hubtally team 2026                            
+
+)";
+  EXPECT_EQ(TempDir::ReadFile(path), expected);
+}
+
+TEST_F(TrendsReportTest, EmptySectionsSayEachInOneLine) {
+  Nodes(Day(2027, 1, 1), {});
+  Echoes(Day(2027, 1, 1), {});
+  TrendsReport report = Make();
+  EXPECT_FALSE(report.any_day_before_window);
+  const std::string path = dir_ / "trendrpt.rpt";
+  WriteTrendsReportFile(path, report, {"B", {"2.0.0.0", "Linux/64"}});
+  std::string text = TempDir::ReadFile(path);
+  for (const char* line :
+       {" No link has gone silent.\n", " No echo has gone quiet.\n",
+        " No day before the window is recorded: nothing to compare with.\n",
+        " No echomail in either window.\n", " No node traffic in either window.\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
+  // Without a recorded day in the window, nothing can be called silent.
+  TempDir other;
+  HistoryStore empty(other / "history.db", milliseconds(0));
+  WriteTrendsReportFile(path, MakeTrendsReport(empty, kLast, 7), {"B", {"2.0.0.0", "Linux/64"}});
+  text = TempDir::ReadFile(path);
+  EXPECT_NE(text.find(" No node tallies are recorded in the window.\n"), std::string::npos);
+  EXPECT_NE(text.find(" No echomail tallies are recorded in the window.\n"), std::string::npos);
+}
+
+TEST_F(TrendsReportTest, AReportThatCannotBeWrittenLeavesTheOldOneAndNoHiddenFile) {
+  const std::string path = dir_ / "trendrpt.rpt";
+  dir_.Write("trendrpt.rpt", "old report\n");
+  std::filesystem::create_directory(dir_ / ".trendrpt.rpt.new");
+  EXPECT_THROW(WriteTrendsReportFile(path, Make(), {"B", {"2.0.0.0", "Linux/64"}}), RunError);
+  EXPECT_EQ(dir_.Read("trendrpt.rpt"), "old report\n");
+}
+
+}  // namespace
+}  // namespace hubtally

@@ -1,0 +1,73 @@
+// The day history: an SQLite 3 database of the tallies of past days, one row
+// per tally record of each day, which the trends report reads and a sysop
+// may query with the sqlite3 shell. The tables are its interface:
+//
+//   echo_day(day, echo, network, imported, exported, dupes)
+//   node_day(day, node, connections, messages_in, messages_out, bytes_in, bytes_out)
+//   mailer_day(day, mailer, seen)
+//   address_day(day, zone, net, node, network, seen)
+//   recorded_day(day, mode, rows, recorded_at)   which mode was recorded for which day
+//
+// `day` is 'YYYY-MM-DD'; mode is 'E', 'N', 'M' or 'T'; recorded_at is the
+// UTC moment of the recording, 'YYYY-MM-DD HH:MM:SS'. Texts are the tally
+// files' bytes, unchanged (stored as TEXT of their exact length), counts the
+// tally files' 32-bit values. The schema's version is PRAGMA user_version.
+//
+// Recording a mode for a day replaces whatever the day held for that mode,
+// in one transaction (or as part of a caller's transaction around several
+// modes): a killed run leaves every committed day whole. The database keeps
+// a write-ahead log (history.db-wal beside it while a run has it open).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/calendar_day.h"
+#include "store/address_store.h"
+#include "store/echo_store.h"
+#include "store/mailer_store.h"
+#include "store/node_store.h"
+#include "store/sqlite_database.h"
+
+namespace hubtally {
+
+inline constexpr int32_t kHistorySchemaVersion = 1;
+
+// The four tallies a day holds, named as recorded_day.mode names them.
+enum class HistoryMode : char { kEcho = 'E', kNodes = 'N', kMailers = 'M', kAddresses = 'T' };
+
+class HistoryStore {
+ public:
+  // Opens the history at `path`, creating it with its schema when it is new.
+  // Throws DatabaseError when the file is no history of a schema this
+  // version knows, or the database fails.
+  HistoryStore(const std::string& path, std::chrono::milliseconds busy_timeout);
+
+  // Replaces the day's rows of one mode with `tallies`, in one transaction.
+  void Record(CalendarDay day, std::span<const EchoTally> tallies);
+  void Record(CalendarDay day, std::span<const NodeTally> tallies);
+  void Record(CalendarDay day, std::span<const MailerTally> tallies);
+  void Record(CalendarDay day, std::span<const AddressTally> tallies);
+
+  // Whether any mode is recorded for the day.
+  bool HasDay(CalendarDay day);
+
+  SqliteDatabase& database() { return db_; }
+
+ private:
+  // Runs `insert_rows` between the removal of the day's old rows of `mode`
+  // from `table` and the day's mark, all in one transaction.
+  template <class InsertRows>
+  void Replace(CalendarDay day, HistoryMode mode, std::string_view table, size_t rows,
+               InsertRows insert_rows);
+
+  SqliteDatabase db_;
+};
+
+// The sysop's words for a failure of the history database.
+std::string HistoryProblemText(const DatabaseError& error);
+
+}  // namespace hubtally

@@ -1,0 +1,186 @@
+#include "store/history_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace hubtally {
+namespace {
+
+using std::chrono::milliseconds;
+
+const CalendarDay kDay = *CalendarDay::FromDate(2026, 12, 11);
+
+class HistoryStoreTest : public testing::Test {
+ protected:
+  std::string Path() const { return dir_ / "history.db"; }
+
+  TempDir dir_;
+};
+
+// Texts a remote system may have written: quotes, SQL, a NUL, bytes above
+// 127, names as long as the tally files keep.
+const std::vector<std::string> kHostileNames = {
+    "GENERAL",
+    "O'BRIEN\"S",
+    "X'); DROP TABLE echo_day; --",
+    std::string("NUL\0INSIDE", 10),
+    "\xC4\xD6\xFC\xFF\x80\x01",
+    std::string(50, 'W'),
+    "",
+};
+
+TEST_F(HistoryStoreTest, HostileNamesRoundTripUnchangedAndStillMatchPlainQueries) {
+  HistoryStore store(Path(), milliseconds(0));
+  std::vector<EchoTally> echoes;
+  std::vector<MailerTally> mailers;
+  int32_t n = 0;
+  for (const std::string& name : kHostileNames) {
+    echoes.push_back({name, "fido'net", ++n, -n, 2147483647});
+    mailers.push_back({name, n});
+  }
+  store.Record(kDay, std::span(echoes));
+  store.Record(kDay, std::span(mailers));
+
+  SqliteStatement query = store.database().Prepare(
+      "SELECT echo, network, imported, exported, dupes FROM echo_day ORDER BY rowid");
+  for (const EchoTally& e : echoes) {
+    ASSERT_TRUE(query.Step());
+    EXPECT_EQ(query.Text(0), e.echo);
+    EXPECT_EQ(query.Text(1), "fido'net");
+    EXPECT_EQ(query.Integer(2), e.imported);
+    EXPECT_EQ(query.Integer(3), e.exported);
+    EXPECT_EQ(query.Integer(4), e.dupes);
+  }
+  EXPECT_FALSE(query.Step());
+  // A user's plain query finds the plain name; the NUL name keeps its length.
+  SqliteStatement general = store.database().Prepare(
+      "SELECT imported FROM echo_day WHERE echo = 'GENERAL' AND day = '2026-12-11'");
+  ASSERT_TRUE(general.Step());
+  EXPECT_EQ(general.Integer(0), 1);
+  SqliteStatement with_nul =
+      store.database().Prepare("SELECT mailer FROM mailer_day WHERE mailer = ?1");
+  with_nul.Bind(1, kHostileNames[3]);
+  ASSERT_TRUE(with_nul.Step());
+  EXPECT_EQ(with_nul.Text(0).size(), 10u);
+}
+
+TEST_F(HistoryStoreTest, RecordingAModeAgainReplacesThatModeOfThatDayOnly) {
+  HistoryStore store(Path(), milliseconds(0));
+  const CalendarDay other = kDay.Plus(-1);
+  std::vector<NodeTally> first = {{"1:2/3", 1, 2, 3, 4, 5}, {"0:0/0", 6, 0, 0, 0, 0}};
+  std::vector<NodeTally> second = {{"1:2/3", 9, 9, 9, 9, 9}};
+  std::vector<MailerTally> mailers = {{"binkd", 4}};
+  store.Record(kDay, std::span(first));
+  store.Record(other, std::span(first));
+  store.Record(kDay, std::span(mailers));
+  store.Record(kDay, std::span(second));
+  store.Record(kDay, std::span(second));
+
+  auto count = [&](const char* sql) {
+    SqliteStatement q = store.database().Prepare(sql);
+    return q.Step() ? q.Integer(0) : -1;
+  };
+  EXPECT_EQ(count("SELECT COUNT(*) FROM node_day WHERE day = '2026-12-11'"), 1);
+  EXPECT_EQ(count("SELECT connections FROM node_day WHERE day = '2026-12-11'"), 9);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM node_day WHERE day = '2026-12-10'"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM mailer_day"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM recorded_day WHERE day = '2026-12-11'"), 2);
+  EXPECT_EQ(count("SELECT rows FROM recorded_day WHERE day = '2026-12-11' AND mode = 'N'"), 1);
+  EXPECT_TRUE(store.HasDay(kDay));
+  EXPECT_TRUE(store.HasDay(other));
+  EXPECT_FALSE(store.HasDay(kDay.Plus(1)));
+}
+
+TEST_F(HistoryStoreTest, AnEmptyTallyStillMarksTheDayRecorded) {
+  HistoryStore store(Path(), milliseconds(0));
+  store.Record(kDay, std::span<const AddressTally>());
+  EXPECT_TRUE(store.HasDay(kDay));
+}
+
+TEST_F(HistoryStoreTest, ANewDatabaseGetsTheSchemaVersionAndReopens) {
+  { HistoryStore store(Path(), milliseconds(0)); }
+  HistoryStore again(Path(), milliseconds(0));
+  SqliteStatement version = again.database().Prepare("PRAGMA user_version");
+  ASSERT_TRUE(version.Step());
+  EXPECT_EQ(version.Integer(0), kHistorySchemaVersion);
+}
+
+// Opens `path` and expects the failure whose sysop text is `problem`.
+void ExpectRefused(const std::string& path, const std::string& problem) {
+  try {
+    HistoryStore store(path, milliseconds(0));
+    ADD_FAILURE() << "opened " << path;
+  } catch (const DatabaseError& error) {
+    EXPECT_EQ(HistoryProblemText(error), problem);
+  }
+}
+
+TEST_F(HistoryStoreTest, FilesThatHoldNoHistoryOfThisVersionAreRefusedUnchanged) {
+  {
+    SqliteDatabase db(Path(), milliseconds(0));
+    db.Execute("PRAGMA user_version = 2");
+  }
+  ExpectRefused(Path(),
+                "has schema version 2, which this version of hubtally does not know "
+                "(it knows version 1)");
+
+  const std::string other = dir_ / "other.db";
+  {
+    SqliteDatabase db(other, milliseconds(0));
+    db.Execute("CREATE TABLE accounts(name TEXT)");
+  }
+  ExpectRefused(other, "holds tables of another kind, not a day history");
+
+  dir_.Write("text.db", std::string(4096, 'x'));
+  ExpectRefused(dir_ / "text.db", "is not an SQLite database");
+  EXPECT_EQ(dir_.Read("text.db"), std::string(4096, 'x'));
+}
+
+TEST_F(HistoryStoreTest, ADamagedPageIsReportedAsDamage) {
+  {
+    HistoryStore store(Path(), milliseconds(0));
+    std::vector<EchoTally> echoes(2000, EchoTally{"SOME_ECHO_NAME", "fidonet", 1, 2, 3});
+    store.Record(kDay, std::span(echoes));
+  }
+  // Keep the header page, spoil the rest.
+  std::string bytes = dir_.Read("history.db");
+  for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  dir_.Write("history.db", bytes);
+  try {
+    HistoryStore store(Path(), milliseconds(0));
+    store.Record(kDay, std::span<const EchoTally>());
+    ADD_FAILURE() << "a damaged history was written";
+  } catch (const DatabaseError& error) {
+    EXPECT_EQ(HistoryProblemText(error).substr(0, 10), "is damaged");
+  }
+}
+
+TEST_F(HistoryStoreTest, ALockHeldElsewhereFailsAfterTheWaitAndLeavesTheDayAsItWas) {
+  HistoryStore store(Path(), milliseconds(0));
+  std::vector<MailerTally> before = {{"old", 1}};
+  store.Record(kDay, std::span(before));
+  SqliteDatabase other(Path(), milliseconds(0));
+  other.Execute("BEGIN EXCLUSIVE");
+
+  std::vector<MailerTally> after = {{"new", 2}};
+  auto start = std::chrono::steady_clock::now();
+  try {
+    HistoryStore waiting(Path(), milliseconds(200));
+    waiting.Record(kDay, std::span(after));
+    ADD_FAILURE() << "recorded under another's lock";
+  } catch (const DatabaseError& error) {
+    EXPECT_EQ(HistoryProblemText(error), "is locked by another program");
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(200));
+  other.Execute("ROLLBACK");
+  SqliteStatement q = store.database().Prepare("SELECT mailer FROM mailer_day");
+  ASSERT_TRUE(q.Step());
+  EXPECT_EQ(q.Text(0), "old");
+}
+
+}  // namespace
+}  // namespace hubtally

@@ -1,0 +1,272 @@
+// The day history end to end: the import of backed-up days against what the
+// modes leave in the tally files, repeated imports and runs, the trends
+// report command, and a history that is locked or damaged.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+
+#include "store/history_store.h"
+#include "store/sqlite_database.h"
+#include "support/board_run.h"
+#include "support/history_board.h"
+#include "support/sample_board.h"
+#include "support/temp_dir.h"
+#include "support/yesterday.h"
+
+namespace hubtally {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kModes = {"D7", "E1", "N", "M", "T"};
+
+// Every file under `dir` (relative path, bytes).
+std::map<std::string, std::string> Files(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (entry.is_regular_file()) {
+      files[fs::relative(entry.path(), dir).string()] = TempDir::ReadFile(entry.path().string());
+    }
+  }
+  return files;
+}
+
+// Splits the file at `path` at line ends into `pieces` files: NAME, NAME.1, ...
+void SplitIntoPieces(const fs::path& path, int pieces) {
+  std::string text = TempDir::ReadFile(path.string());
+  std::vector<std::string> lines = SplitLines(text);
+  size_t per_piece = lines.size() / pieces + 1;
+  for (int p = 0; p < pieces; ++p) {
+    std::string piece;
+    for (size_t i = p * per_piece; i < lines.size() && i < (p + 1) * per_piece; ++i) {
+      piece += lines[i] + "\n";
+    }
+    std::string name = path.string() + (p == 0 ? "" : "." + std::to_string(p));
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << piece;
+  }
+}
+
+std::string LogText(const TempDir& dir) { return dir.Read("logs/hubtally.log"); }
+
+class HistoryImportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    // What "E1 N M T" leaves for the busy board's logs, as history rows.
+    TempDir reference;
+    MakeHistoryBoard(reference);
+    RunResult run = RunHubtally(reference.path(), {"E1", "N", "M", "T"});
+    ASSERT_EQ(run.exit_status, 0) << run.console;
+    for (const char* day : {"2026-12-10", "2026-12-11"}) {
+      std::vector<std::string> rows = TallyRows(reference.path(), day);
+      expected_.insert(expected_.end(), rows.begin(), rows.end());
+    }
+    std::sort(expected_.begin(), expected_.end());
+
+    // The same logs backed up twice: once whole, once as a second backup
+    // of the same day left them, in pieces.
+    MakeHistoryBoard(board_);
+    fs::copy(board_ / "orvane/logs", board_ / "spare");
+    MoveLogsToDay(board_, "2026/12/10");
+    fs::rename(board_ / "spare", board_ / "orvane/logs/2026/12/11");
+    for (const char* log : {"mutil.log", "mis.log", "mis.2.log", "fidopoll.log"}) {
+      SplitIntoPieces(fs::path(board_ / "orvane/logs/2026/12/11") / log, 3);
+    }
+    // Not days as the backup names them: passed by.
+    board_.Write("orvane/logs/2026/12/09x/mutil.log", "+ junk\n");
+    board_.Write("orvane/logs/2026/02/30/mutil.log", "+ junk\n");
+    board_.Write("orvane/logs/2026/12/012/mutil.log", "+ junk\n");
+  }
+
+  TempDir board_;
+  std::vector<std::string> expected_;
+};
+
+TEST_F(HistoryImportTest, RecordsWhatTheModesLeaveAndChangesNothingElse) {
+  std::map<std::string, std::string> before = Files(board_.path());
+  RunResult run = RunHubtally(board_.path(), {"history", "import"});
+  ASSERT_EQ(run.exit_status, 0) << run.console;
+  EXPECT_EQ(run.console, "");  // not a terminal: nothing but problems
+  EXPECT_EQ(HistoryRows(board_ / "history.db"), expected_);
+
+  // The day directories and everything else stay as they were; the run
+  // directory gains the history and the activity log only.
+  std::map<std::string, std::string> after = Files(board_.path());
+  after.erase("history.db");
+  after.erase("logs/hubtally.log");
+  EXPECT_EQ(after, before);
+  std::string log = LogText(board_);
+  EXPECT_NE(log.find(" History import: days found 2, recorded 2, already recorded 0\n"),
+            std::string::npos);
+  EXPECT_NE(log.find(" Completed All Processes\n"), std::string::npos);
+  EXPECT_EQ(ActivityLogProblem(log), "");
+}
+
+TEST_F(HistoryImportTest, ASecondImportChangesNothingAndReplaceRecordsTheSameAgain) {
+  ASSERT_EQ(RunHubtally(board_.path(), {"history", "import"}).exit_status, 0);
+  RunResult again = RunHubtally(board_.path(), {"history", "import"});
+  EXPECT_EQ(again.exit_status, 0) << again.console;
+  EXPECT_EQ(HistoryRows(board_ / "history.db"), expected_);
+  EXPECT_NE(LogText(board_).find("days found 2, recorded 0, already recorded 2"),
+            std::string::npos);
+
+  RunResult replace = RunHubtally(board_.path(), {"history", "import", "--replace"});
+  EXPECT_EQ(replace.exit_status, 0) << replace.console;
+  EXPECT_EQ(HistoryRows(board_ / "history.db"), expected_);
+  EXPECT_NE(LogText(board_).find("days found 2, recorded 2, already recorded 0"),
+            std::string::npos);
+}
+
+TEST(HistoryImportDayTest, ADayThatStopsAModeRecordsTheOthersAndNamesTheDayAndLog) {
+  TempDir dir;
+  CopySampleBoard(dir);
+  dir.Write("hostlogs/2026/1/5/mutil.log", dir.Read("hostlogs/mutil.log"));
+  dir.Write("hostlogs/2026/1/6/mis.log", dir.Read("hostlogs/mis.log"));
+  dir.Write("hostlogs/2026/1/6/mutil.log", dir.Read("hostlogs/mutil.log"));
+  RunResult run = RunHubtally(dir.path(), {"history", "import"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.console,
+            "History import: day 2026-01-05 (hostlogs/2026/1/5): no mis.log: the N mode was not "
+            "recorded\n"
+            "History import: day 2026-01-05 (hostlogs/2026/1/5): no mis.log: the M mode was not "
+            "recorded\n"
+            "History import: day 2026-01-05 (hostlogs/2026/1/5): no mis.log: the T mode was not "
+            "recorded\n"
+            "History import: day 2026-01-06 (hostlogs/2026/1/6): no fidopoll.log: the N mode was "
+            "not recorded\n");
+  std::vector<std::string> recorded;
+  for (const std::string& row : HistoryRows(dir / "history.db")) {
+    if (row.starts_with("recorded_day")) recorded.push_back(row.substr(0, 26));
+  }
+  EXPECT_EQ(recorded,
+            (std::vector<std::string>{"recorded_day|2026-01-05|E|", "recorded_day|2026-01-06|E|",
+                                      "recorded_day|2026-01-06|M|", "recorded_day|2026-01-06|T|"}));
+  std::string log = dir.Read("logs/hubtally.log");
+  EXPECT_NE(log.find(" ERROR: History import: day 2026-01-05 (hostlogs/2026/1/5): no mis.log"),
+            std::string::npos);
+  EXPECT_NE(log.find(" Completed All Processes\n"), std::string::npos);
+}
+
+TEST(HistoryLiveRunTest, RunningTwiceLeavesOneCopyOfTheBackupDay) {
+  if (NearMidnight()) GTEST_SKIP() << "yesterday could change during the run";
+  TempDir dir;
+  CopySampleBoard(dir);
+  for (int i = 0; i < 2; ++i) {
+    RunResult run = RunHubtally(dir.path(), kModes);
+    ASSERT_EQ(run.exit_status, 0) << run.console;
+  }
+  const Day day = Yesterday();
+  std::string text = day.year + "-" + (day.month.size() == 1 ? "0" : "") + day.month + "-" +
+                     (day.day.size() == 1 ? "0" : "") + day.day;
+  EXPECT_EQ(HistoryRows(dir / "history.db"), TallyRows(dir.path(), text));
+  EXPECT_TRUE(dir.Exists("trendrpt.rpt"));
+}
+
+TEST(HistoryLiveRunTest, WithoutHistorySetARunWritesNoHistoryAndNoTrendsReport) {
+  TempDir dir;
+  CopySampleBoard(dir);
+  std::string ini = dir.Read("qvx.ini");
+  ini.erase(ini.find("History=history.db\n"), 19);
+  dir.Write("qvx.ini", ini);
+  RunResult run = RunHubtally(dir.path(), kModes);
+  EXPECT_EQ(run.exit_status, 0) << run.console;
+  EXPECT_FALSE(dir.Exists("history.db"));
+  EXPECT_FALSE(dir.Exists("trendrpt.rpt"));
+  EXPECT_EQ(dir.Read("logs/hubtally.log").find("istory"), std::string::npos);
+
+  RunResult import = RunHubtally(dir.path(), {"history", "import"});
+  EXPECT_EQ(import.exit_status, 1);
+  EXPECT_EQ(import.console, "No day history: qvx.ini sets no History=\n");
+  EXPECT_FALSE(dir.Exists("history.db"));
+}
+
+TEST(HistoryCommandTest, CommandLinesThatMeanNothingGetTheUsageAndTouchNothing) {
+  TempDir dir;
+  CopySampleBoard(dir);
+  for (std::vector<std::string> args : {std::vector<std::string>{"history"},
+                                        {"history", "export"},
+                                        {"history", "import", "-r"},
+                                        {"history", "report", "D0"},
+                                        {"history", "report", "7"},
+                                        {"history", "report", "D7", "x"},
+                                        {"history", "Import"}}) {
+    RunResult run = RunHubtally(dir.path(), args);
+    EXPECT_EQ(run.exit_status, 2) << args.back();
+    EXPECT_EQ(run.console,
+              "usage: hubtally history import [--replace]\n"
+              "       hubtally history report [D<days>]\n");
+  }
+  EXPECT_FALSE(dir.Exists("logs/hubtally.log"));
+  EXPECT_FALSE(dir.Exists("hubtally.log"));
+  EXPECT_FALSE(dir.Exists("history.db"));
+}
+
+TEST(HistoryCommandTest, TheReportCommandWritesTheTrendsReportOnly) {
+  TempDir dir;
+  CopySampleBoard(dir);
+  RunResult run = RunHubtally(dir.path(), {"history", "report", "D14"});
+  EXPECT_EQ(run.exit_status, 0) << run.console;
+  EXPECT_EQ(run.console, "");
+  std::string report = dir.Read("trendrpt.rpt");
+  EXPECT_NE(report.find("QVX Trends Report"), std::string::npos);
+  EXPECT_NE(report.find(" This window   "), std::string::npos);
+  EXPECT_NE(report.find("   14      0         0\n"), std::string::npos);  // 14 days, none recorded
+  for (const char* file : {"echocnt.dat", "echorpt.rpt", "noderpt.rpt", "mailrpt.rpt"}) {
+    EXPECT_FALSE(dir.Exists(file)) << file;
+  }
+  EXPECT_TRUE(dir.Exists("hostlogs/mutil.log"));
+}
+
+// A history this run cannot use: the modes and the backup still run, the
+// problem is said once, and the run ends with exit status 1.
+struct UnusableHistory {
+  const char* what;
+  const char* console;
+};
+
+class UnusableHistoryTest : public testing::TestWithParam<UnusableHistory> {};
+
+TEST_P(UnusableHistoryTest, TheRunFinishesItsModesAndBackupThenEndsWithStatusOne) {
+  if (NearMidnight()) GTEST_SKIP() << "yesterday could change during the run";
+  TempDir dir;
+  CopySampleBoard(dir);
+  std::optional<SqliteDatabase> holder;
+  if (std::string(GetParam().what) == "locked") {
+    { HistoryStore made(dir / "history.db", std::chrono::milliseconds(0)); }
+  } else {
+    dir.Write("history.db", std::string(8192, 'h'));
+  }
+  const std::string before = dir.Read("history.db");
+  if (std::string(GetParam().what) == "locked") {
+    // Taken after the read: closing any descriptor of the file would drop
+    // this process's locks on it.
+    holder.emplace(dir / "history.db", std::chrono::milliseconds(0));
+    holder->Execute("BEGIN EXCLUSIVE");
+  }
+  RunResult run = RunHubtally(dir.path(), {"D7", "E1", "N", "M", "T", "L"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.console, std::string(GetParam().console) + "\n");
+  for (const char* file : {"echorpt.rpt", "noderpt.rpt", "mailrpt.rpt", "onetrpt.rpt"}) {
+    EXPECT_TRUE(dir.Exists(file)) << file;
+  }
+  EXPECT_FALSE(dir.Exists("trendrpt.rpt"));
+  EXPECT_TRUE(dir.Exists("hostlogs/" + Yesterday().Path() + "/mis.log"));
+  std::string log = dir.Read("logs/hubtally.log");
+  EXPECT_NE(log.find(std::string(" ERROR: ") + GetParam().console + "\n"), std::string::npos);
+  EXPECT_NE(log.find(" Completed All Processes\n"), std::string::npos);
+  holder.reset();
+  EXPECT_TRUE(dir.Read("history.db") == before) << "the history changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Histories, UnusableHistoryTest,
+    testing::Values(
+        UnusableHistory{"locked", "History database history.db is locked by another program"},
+        UnusableHistory{"damaged", "History database history.db is not an SQLite database"}),
+    [](const auto& param_info) { return std::string(param_info.param.what); });
+
+}  // namespace
+}  // namespace hubtally
