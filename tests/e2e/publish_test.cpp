@@ -25,10 +25,22 @@ const std::string kDone = "QVX OrvaneBBS Multi Tool 2.0.0.0 Linux/64 completed a
 const std::vector<std::string> kNightly = {"D1", "E1", "N", "M", "T", "L"};
 const std::string kOutputs = "WebPage=www/index.html\nMetrics=metrics/hubtally.prom\n";
 
-// The sample board with `settings` added to its qvx.ini, and the
+// The sample board without its web page directory and its WebPage= and
+// Metrics= lines.
+void CopyPlainBoard(const TempDir& dir) {
+  CopySampleBoard(dir);
+  fs::remove_all(dir / "www");
+  std::string settings;
+  for (const std::string& line : SplitLines(dir.Read("qvx.ini"))) {
+    if (!line.starts_with("WebPage=") && !line.starts_with("Metrics=")) settings += line + "\n";
+  }
+  dir.Write("qvx.ini", settings);
+}
+
+// The sample board with `settings` in place of its outputs' lines, and the
 // directories of the outputs.
 void MakeBoard(const TempDir& dir, const std::string& settings) {
-  CopySampleBoard(dir);
+  CopyPlainBoard(dir);
   dir.Write("qvx.ini", dir.Read("qvx.ini") + settings);
   fs::create_directories(dir / "www");
   fs::create_directories(dir / "metrics");
@@ -95,7 +107,7 @@ TEST(PublishTest, HelpAndVersionWriteToStandardOutputAndTouchNothing) {
 TEST(PublishTest, ARunWritesThePageAndTheMetricsAndNothingElseChanges) {
   if (NearMidnight()) GTEST_SKIP() << "yesterday could change during the run";
   TempDir plain, dir;
-  CopySampleBoard(plain);
+  CopyPlainBoard(plain);
   MakeBoard(dir, kOutputs);
   RunResult without = RunHubtally(plain.path(), kNightly);
   RunResult with = RunHubtally(dir.path(), kNightly);
@@ -140,8 +152,8 @@ TEST(PublishTest, ARunWritesThePageAndTheMetricsAndNothingElseChanges) {
 TEST(PublishTest, KeysAbsentOrEmptyWriteNothingNew) {
   if (NearMidnight()) GTEST_SKIP() << "yesterday could change during the run";
   TempDir plain, empty;
-  CopySampleBoard(plain);
-  CopySampleBoard(empty);
+  CopyPlainBoard(plain);
+  CopyPlainBoard(empty);
   empty.Write("qvx.ini", plain.Read("qvx.ini") + "WebPage=\nMetrics=\n");
   RunResult a = RunHubtally(plain.path(), kNightly);
   RunResult b = RunHubtally(empty.path(), kNightly);
