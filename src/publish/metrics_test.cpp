@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/node_row.h"
+
 namespace hubtally {
 namespace {
 
@@ -24,9 +26,9 @@ TEST(MetricsTest, EveryFamilyOfARunOfAllModes) {
   echo.rows = {{"NIGHT_OWLS", "fidonet", 8, 37, 3}};
   NodeReport nodes;
   // The QWK networks share 999:999/999 in the report: one series, added up.
-  nodes.rows = {{{"0:0/0", 4, 0, 0, 3596, 55414}, "Unsecure"},
-                {{"999:999/999", 9, 1291, 10, 2147483647, 0}, "QWKNet"},
-                {{"999:999/999", 3, 7, 3, 15313, 0}, "QWKNet"}};
+  nodes.rows = {NodeRow("0:0/0", "Unsecure", 4, 0, 0, 3596, 55414),
+                NodeRow("999:999/999", "QWKNet", 9, 1291, 10, 2147483647, 0),
+                NodeRow("999:999/999", "QWKNet", 3, 7, 3, 15313, 0)};
   MailerReport mailers{"", {{"Skerry/3.02 \"Win64\"", 4}}};
   std::vector<AddressTally> addresses = {{618, 2, 1, "wyrmnet", 2, 1}, {0, 0, 0, "", 1, 0}};
   const std::string text =
@@ -65,7 +67,7 @@ TEST(MetricsTest, EveryFamilyOfARunOfAllModes) {
             "hubtally_address_seen{zone=\"618\",net=\"2\",node=\"1\",network=\"wyrmnet\"} 2\n"
             "hubtally_address_seen{zone=\"0\",net=\"0\",node=\"0\",network=\"\"} 1\n" +
                 kRunFamilies);
-}
+}  // namespace hubtally
 
 TEST(MetricsTest, ARunOfNoModeOrAnErrorStopHasOnlyTheRunsOwnFamilies) {
   EXPECT_EQ(MetricsText({nullptr, nullptr, nullptr, nullptr, true, 1797367976, 0.0521}),

@@ -26,11 +26,18 @@ std::string Shown(size_t shown, size_t of, const char* items) {
   return text.append(std::to_string(of)).append(" ").append(items);
 }
 
+// Under the axis a day is its month and day: "12-14" for "2026-12-14".
+std::string AxisDay(const std::string& day) {
+  const bool dated = day.size() == 10 && day[4] == '-' && day[7] == '-';
+  return dated ? day.substr(5) : day;
+}
+
 DayChart DaysChart(const PageHistory& history, int64_t PageHistory::Day::*value, ChartTexts texts) {
   DayChart chart{std::move(texts), "Day", {}};
   const size_t first = history.days.size() > kHistoryDays ? history.days.size() - kHistoryDays : 0;
   for (size_t i = first; i < history.days.size(); ++i) {
-    chart.days.push_back({history.days[i].day, history.days[i].*value});
+    const std::string& day = history.days[i].day;
+    chart.days.push_back({day, AxisDay(day), history.days[i].*value});
   }
   return chart;
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/node_row.h"
+
 namespace hubtally {
 namespace {
 
@@ -22,7 +24,8 @@ TEST(PageChartsTest, TheBusiestEchoesAreThoseWithMostMessagesInAndOut) {
                  {"C", "fidonet", 0, 30, 0},
                  {"D", "fidonet", 2, 0, 0},
                  {"E", "fidonet", 10, 0, 1}};
-  for (int i = 0; i < 15; ++i) report.rows.push_back({std::string("Z") + std::to_string(i), "x", 0, 0, 0});
+  for (int i = 0; i < 15; ++i)
+    report.rows.push_back({std::string("Z") + std::to_string(i), "x", 0, 0, 0});
   report.rows[19].imported = 2147483647;
   report.rows[19].exported = 2147483647;  // added without wrapping: the busiest
   BarChart chart = BusiestEchoesChart(report);
@@ -41,10 +44,10 @@ TEST(PageChartsTest, TheBusiestEchoesAreThoseWithMostMessagesInAndOut) {
 
 TEST(PageChartsTest, NodeTrafficNamesEachNodeWithItsNetwork) {
   NodeReport report;
-  report.rows = {{{"0:0/0", 4, 0, 0, 3596, 55414}, "Unsecure"},
-                 {{"1:3641/1", 18, 20, 13, 1050999, 66927}, "fidonet"},
-                 {{"999:999/999", 9, 1291, 10, 2683970, 0}, "QWKNet"},
-                 {{"1:3641/70", 2, 0, 0, 0, 0}, "fidonet"}};
+  report.rows = {NodeRow("0:0/0", "Unsecure", 4, 0, 0, 3596, 55414),
+                 NodeRow("1:3641/1", "fidonet", 18, 20, 13, 1050999, 66927),
+                 NodeRow("999:999/999", "QWKNet", 9, 1291, 10, 2683970, 0),
+                 NodeRow("1:3641/70", "fidonet", 2, 0, 0, 0, 0)};
   BarChart chart = NodeTrafficChart(report);
   EXPECT_EQ(Labels(chart), (std::vector<std::string>{"999:999/999 QWKNet", "1:3641/1 fidonet",
                                                      "0:0/0 Unsecure", "1:3641/70 fidonet"}));
@@ -66,8 +69,14 @@ TEST(PageChartsTest, TheDayChartsShowTheLastThirtyDaysOldestFirst) {
   EXPECT_EQ(connections.days.back().value, 40);
   EXPECT_NE(echomail.texts.id, connections.texts.id);
 
+  EXPECT_EQ(echomail.days.back().axis_label, "day 40");  // not a date: shown whole
+
   history.days.resize(3);
-  EXPECT_EQ(EchomailDaysChart(history).days.size(), 3u);
+  history.days[2].day = "2026-12-14";
+  echomail = EchomailDaysChart(history);
+  ASSERT_EQ(echomail.days.size(), 3u);
+  EXPECT_EQ(echomail.days[2].label, "2026-12-14");
+  EXPECT_EQ(echomail.days[2].axis_label, "12-14");
 }
 
 }  // namespace

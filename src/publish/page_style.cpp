@@ -19,7 +19,7 @@ h2{margin:2rem 0 .4rem;padding-bottom:.2rem;border-bottom:1px solid var(--rule);
 nav ul{display:flex;flex-wrap:wrap;gap:.3rem 1.2rem;margin:.8rem 0;padding:0;list-style:none}
 a{color:var(--s0)}
 .pair{display:flex;flex-wrap:wrap;gap:1rem 2rem;align-items:flex-start;margin:.8rem 0}
-.chart-box{flex:1 1 22rem;max-width:34rem;min-width:0}
+.chart-box{flex:1 1 26rem;max-width:34rem;min-width:min(100%,26rem)}
 .pair>.scroll{flex:0 1 auto;margin:0}
 .chart{display:block;width:100%;height:auto}
 .chart text{fill:var(--fg);font-size:12px}

@@ -139,9 +139,9 @@ std::string TickText(int64_t value) {
 }
 
 void AppendBarChart(std::string& out, const BarChart& chart) {
-  constexpr double kLabelRight = 126, kPlotLeft = 132, kPlotRight = kWidth - 16;
+  constexpr double kLabelRight = 140, kPlotLeft = 146, kPlotRight = kWidth - 16;
   constexpr double kTop = 52, kBar = 9, kBarGap = 2, kGroupGap = 8;
-  constexpr size_t kLabelChars = 18;
+  constexpr size_t kLabelChars = 16;
   const size_t bars = std::max<size_t>(chart.series.size(), 1);
   const double group_height = static_cast<double>(bars) * (kBar + kBarGap) - kBarGap;
   const double bottom =
@@ -201,7 +201,7 @@ void AppendBarChart(std::string& out, const BarChart& chart) {
 
 void AppendDayChart(std::string& out, const DayChart& chart) {
   constexpr double kPlotLeft = 52, kPlotRight = kWidth - 16, kTop = 36, kBottom = 196;
-  constexpr size_t kMostDayLabels = 6;
+  constexpr size_t kMostDayLabels = 5;
   int64_t largest = 0;
   for (const DayChart::Day& d : chart.days) largest = std::max(largest, d.value);
   const ValueScale scale = ScaleFor(largest);
@@ -231,7 +231,7 @@ void AppendDayChart(std::string& out, const DayChart& chart) {
   for (size_t i = 0; i < count; ++i) {
     if ((count - 1 - i) % every != 0) continue;
     AppendText(out, x_of(i), kBottom + 16, "class=\"tick\" text-anchor=\"middle\"",
-               chart.days[i].label);
+               chart.days[i].axis_label);
   }
   AppendText(out, (kPlotLeft + kPlotRight) / 2, kBottom + 36,
              "class=\"axis-label\" text-anchor=\"middle\"", chart.day_axis);

@@ -37,7 +37,8 @@ struct DayChart {
   ChartTexts texts;
   std::string day_axis;  // the day axis's label
   struct Day {
-    std::string label;  // the day as shown under the axis and read out
+    std::string label;       // the day as read out
+    std::string axis_label;  // the day as shown under the axis, short
     int64_t value = 0;
   };
   std::vector<Day> days;  // oldest first

@@ -78,21 +78,21 @@ TEST(SvgChartTest, BarsAreLabelledTitledAndScaledToTheAxis) {
   // The legend, one swatch a series.
   EXPECT_NE(svg.find(">Inbound</text>"), std::string::npos);
   EXPECT_NE(svg.find(">Outbound</text>"), std::string::npos);
-  // The axis runs 0 to 40 in steps of 10; a bar of 40 spans the plot (252
+  // The axis runs 0 to 40 in steps of 10; a bar of 40 spans the plot (238
   // units), one of 10 a quarter of it; a value below zero draws nothing.
   for (const char* tick : {">0</text>", ">10</text>", ">20</text>", ">30</text>", ">40</text>"}) {
     EXPECT_EQ(Count(svg, tick), 1u) << tick;
   }
-  EXPECT_NE(svg.find("width=\"252\" height=\"9\"><title>NIGHT_OWLS, Inbound: 40</title>"),
+  EXPECT_NE(svg.find("width=\"238\" height=\"9\"><title>NIGHT_OWLS, Inbound: 40</title>"),
             std::string::npos);
-  EXPECT_NE(svg.find("width=\"63\" height=\"9\"><title>NIGHT_OWLS, Outbound: 10</title>"),
+  EXPECT_NE(svg.find("width=\"59.5\" height=\"9\"><title>NIGHT_OWLS, Outbound: 10</title>"),
             std::string::npos);
   EXPECT_NE(svg.find("width=\"0\" height=\"9\"><title>A_VERY_LONG_ECHO_NAME_OF_FIFTY, Inbound: "
                      "-3</title>"),
             std::string::npos);
   EXPECT_EQ(svg.find("width=\"-"), std::string::npos);
   // A long label is cut beside the bars; its bars' titles keep it whole.
-  EXPECT_NE(svg.find(">A_VERY_LONG_ECHO_\xE2\x80\xA6</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">A_VERY_LONG_ECH\xE2\x80\xA6</text>"), std::string::npos);
   EXPECT_EQ(Count(svg, "<rect "), 2u + 4u);  // legend swatches and bars
 }
 
@@ -111,7 +111,8 @@ TEST(SvgChartTest, ASingleSeriesHasNoLegendAndAnEmptyChartOnlyItsAxis) {
 DayChart Days(size_t count) {
   DayChart chart{{"days", "Echomail per day", "d", "Messages"}, "Day", {}};
   for (size_t i = 0; i < count; ++i) {
-    chart.days.push_back({"12-" + std::to_string(10 + i), static_cast<int64_t>(i * 10)});
+    const std::string day = std::string("12-") + std::to_string(10 + i);
+    chart.days.push_back({"2026-" + day, day, static_cast<int64_t>(i * 10)});
   }
   return chart;
 }
@@ -119,7 +120,7 @@ DayChart Days(size_t count) {
 TEST(SvgChartTest, DaysAreAPointEachJoinedByALineWithAFewDayLabels) {
   struct Case {
     size_t days, labels;
-  } cases[] = {{1, 1}, {2, 2}, {6, 6}, {7, 4}, {30, 6}};
+  } cases[] = {{1, 1}, {2, 2}, {5, 5}, {6, 3}, {7, 4}, {30, 5}};
   for (const Case& c : cases) {
     std::string svg;
     AppendDayChart(svg, Days(c.days));
@@ -127,8 +128,9 @@ TEST(SvgChartTest, DaysAreAPointEachJoinedByALineWithAFewDayLabels) {
     EXPECT_EQ(Count(svg, "<polyline "), c.days > 1 ? 1u : 0u) << c.days;
     const std::string last = "12-" + std::to_string(10 + c.days - 1);
     EXPECT_NE(svg.find(">" + last + "</text>"), std::string::npos) << c.days;  // always labelled
-    EXPECT_NE(svg.find("<title>" + last + ": " + std::to_string((c.days - 1) * 10) + "</title>"),
-              std::string::npos);
+    EXPECT_NE(
+        svg.find("<title>2026-" + last + ": " + std::to_string((c.days - 1) * 10) + "</title>"),
+        std::string::npos);
     const std::regex day_label("text-anchor=\"middle\">12-");
     EXPECT_EQ(std::distance(std::sregex_iterator(svg.begin(), svg.end(), day_label),
                             std::sregex_iterator()),

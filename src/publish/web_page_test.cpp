@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "publish/utf8.h"
+#include "support/node_row.h"
 
 namespace hubtally {
 namespace {
@@ -22,24 +23,11 @@ EchoReport Echoes() {
   return r;
 }
 
-NodeReportRow NodeRow(const char* node, const char* network, int32_t connections,
-                      int32_t bytes_in) {
-  NodeReportRow row;
-  row.tally.node = node;
-  row.tally.connections = connections;
-  row.tally.messages_in = 20;
-  row.tally.messages_out = 13;
-  row.tally.bytes_in = bytes_in;
-  row.tally.bytes_out = 66927;
-  row.network = network;
-  return row;
-}
-
 NodeReport Nodes() {
   NodeReport r;
   r.date = "Dec 12";
-  r.rows.push_back(NodeRow("1:3641/1", "fidonet", 18, 1050999));
-  r.rows.push_back(NodeRow("999:999/999", "QWKNet", 9, 2683970));
+  r.rows.push_back(NodeRow("1:3641/1", "fidonet", 18, 20, 13, 1050999, 66927));
+  r.rows.push_back(NodeRow("999:999/999", "QWKNet", 9, 20, 13, 2683970, 66927));
   r.totals = {"", 27, 40, 26, 3734969, 133854};
   return r;
 }
