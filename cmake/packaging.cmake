@@ -7,6 +7,8 @@ install(FILES man/hubtally.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md contrib/qvx.ini.sample DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES contrib/hubtally.crontab contrib/hubtally.service contrib/hubtally.timer
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/contrib)
+install(FILES contrib/hubtally.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME hubtally)
 # The sample run directory; its empty logs/ is kept (LogPath=logs/ needs it).
 install(DIRECTORY examples/board DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         PATTERN .gitkeep EXCLUDE)
