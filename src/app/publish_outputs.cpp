@@ -1,6 +1,8 @@
 #include "app/publish_outputs.h"
 
+#include <cerrno>
 #include <ctime>
+#include <new>
 
 #include "base/atomic_file.h"
 #include "base/run_error.h"
@@ -10,11 +12,19 @@
 namespace hubtally {
 namespace {
 
-// Writes `contents` as the file `path` of the settings, or reports what
-// stopped it: "Could not write the web page www/index.html: File not found".
+// Writes what `make` returns as the file `path` of the settings, or reports
+// what stopped it: "Could not write the web page www/index.html: File not
+// found". Memory that runs out while the file is made stops the file, not
+// the run.
+template <class Make>
 void WriteOutput(const std::string& what, const std::string& run_dir, const std::string& path,
-                 const std::string& contents, OutputProblems& problems) {
-  const int error = WriteFileAtomically(InRunDirectory(run_dir, path), contents);
+                 Make make, OutputProblems& problems) {
+  int error = 0;
+  try {
+    error = WriteFileAtomically(InRunDirectory(run_dir, path), make());
+  } catch (const std::bad_alloc&) {
+    error = ENOMEM;
+  }
   if (error == 0) return;
   const std::string text = "Could not write the " + what + " " + path + ": " + ErrorText(error);
   problems.Report(text, " ERROR: " + text);
@@ -36,10 +46,14 @@ void PublishWebPage(const RunContext& run, const RunOutcome& outcome, const Page
                     OutputProblems& problems) {
   const std::string& path = run.settings.web_page_path;
   if (path.empty()) return;
-  const std::string page =
-      WebPage({run.page, ReportOf(outcome.echo), ReportOf(outcome.nodes), ReportOf(outcome.mailers),
-               ReportOf(outcome.addresses), history});
-  WriteOutput("web page", run.run_dir, path, page, problems);
+  const WebPageInput input{run.page,
+                           ReportOf(outcome.echo),
+                           ReportOf(outcome.nodes),
+                           ReportOf(outcome.mailers),
+                           ReportOf(outcome.addresses),
+                           history};
+  WriteOutput(
+      "web page", run.run_dir, path, [&input] { return WebPage(input); }, problems);
 }
 
 void PublishMetrics(const Settings& settings, const std::string& run_dir, const RunOutcome& outcome,
@@ -54,7 +68,8 @@ void PublishMetrics(const Settings& settings, const std::string& run_dir, const 
                      ending.success,
                      static_cast<int64_t>(std::time(nullptr)),
                      took.count()};
-  WriteOutput("metrics file", run_dir, path, MetricsText(input), problems);
+  WriteOutput(
+      "metrics file", run_dir, path, [&input] { return MetricsText(input); }, problems);
 }
 
 }  // namespace hubtally

@@ -57,7 +57,7 @@ TEST(PageChartsTest, NodeTrafficNamesEachNodeWithItsNetwork) {
 
 TEST(PageChartsTest, TheDayChartsShowTheLastThirtyDaysOldestFirst) {
   PageHistory history;
-  for (int i = 1; i <= 40; ++i) {
+  for (int64_t i = 1; i <= 40; ++i) {
     history.days.push_back({std::string("day ") + std::to_string(i), i * 100, i});
   }
   DayChart echomail = EchomailDaysChart(history);

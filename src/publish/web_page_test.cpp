@@ -114,7 +114,7 @@ TEST(WebPageTest, OnlyTheModesThatRanHaveASection) {
 
 TEST(WebPageTest, TheHistorysProblemsComeFirstAndItsDaysAsCharts) {
   PageHistory history;
-  for (int i = 1; i <= 31; ++i) {
+  for (int64_t i = 1; i <= 31; ++i) {
     history.days.push_back({"2026-12-" + std::to_string(i), i * 10, i});
   }
   history.silent_links = {{"1:3641/70", "2026-11-20"}, {"2:2470/9", ""}};
