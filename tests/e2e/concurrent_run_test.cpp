@@ -33,6 +33,12 @@ std::string BusyLine(const std::string& dir, pid_t holder) {
          "; this run stops\n";
 }
 
+// The same line when the holder was gone before the refused run could ask
+// the kernel who it was.
+std::string BusyLineWithoutHolder(const std::string& dir) {
+  return "Another run holds the run directory " + dir + "; this run stops\n";
+}
+
 // The process that holds `dir`'s lock, as the kernel lists it; 0 when none.
 long LockHolder(const std::string& dir) {
   struct stat st;
@@ -95,10 +101,11 @@ INSTANTIATE_TEST_SUITE_P(EveryCommand, RefusedRunTest,
                                          Modes{"every_mode", {"D7", "E1", "N", "M", "T", "L"}}),
                          NameOf);
 
-// Two runs started together on the big board. The one seen holding the run
+// Two runs started together on a big board. The one seen holding the run
 // directory is frozen there (SIGSTOP) until the other has ended, so the two
 // surely overlap; a round in which the first had already finished before
-// the second began is started again.
+// the second began (a loaded machine can be that slow to look) is started
+// again. The board is big enough that this is rare.
 class TwoRunsTest : public testing::TestWithParam<Modes> {};
 
 TEST_P(TwoRunsTest, StartedTogetherExactlyOneRunsAndItsOutputsAreALoneRunsOutputs) {
@@ -108,18 +115,19 @@ TEST_P(TwoRunsTest, StartedTogetherExactlyOneRunsAndItsOutputsAreALoneRunsOutput
   // lines name the run directory's path.
   TempDir scratch, consoles;
   const std::string work = scratch / "run", alone = scratch / "alone";
+  constexpr int kCopies = 24;
   fs::create_directory(work);
-  MakeBigBoard(work);
+  MakeBigBoard(work, kCopies);
   RunResult lone = RunHubtally(work, args);
   ASSERT_EQ(lone.exit_status, 0) << lone.console;
   fs::rename(work, alone);
 
   int overlapped = 0;
-  for (int round = 0; round < 20 && overlapped < 4; ++round) {
+  for (int round = 0; round < 40 && overlapped < 4; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     fs::remove_all(work);
     fs::create_directory(work);
-    MakeBigBoard(work);
+    MakeBigBoard(work, kCopies);
     pid_t pids[2] = {StartHubtally(work, args, consoles / "0"),
                      StartHubtally(work, args, consoles / "1")};
     ASSERT_GT(pids[0], 0);
@@ -145,7 +153,11 @@ TEST_P(TwoRunsTest, StartedTogetherExactlyOneRunsAndItsOutputsAreALoneRunsOutput
                                         << ": " << console[0] << console[1];
     int ran = status[0] == 0 ? 0 : 1, refused = 1 - ran;
     EXPECT_EQ(console[ran], lone.console);
-    EXPECT_EQ(console[refused], BusyLine(work, pids[ran]));
+    // The refused run may have asked who held the directory only after the
+    // other had ended (it was not yet frozen then).
+    EXPECT_TRUE(console[refused] == BusyLine(work, pids[ran]) ||
+                console[refused] == BusyLineWithoutHolder(work))
+        << console[refused];
     std::vector<std::string> differences = CompareTrees(alone, work);
     EXPECT_TRUE(differences.empty()) << differences.front();
   }
@@ -188,7 +200,8 @@ TEST(TruncatedTallyTest, ATallyFileCutShortFromOutsideEndsInTheFileErrorStop) {
     ASSERT_GT(run, 0);
     int status = -1;
     for (;;) {
-      ::truncate((dir / "nodecnt.dat").c_str(), 0);
+      // Before the run makes the file, or after, there is nothing to cut.
+      [[maybe_unused]] int cut = ::truncate((dir / "nodecnt.dat").c_str(), 0);
       int wstatus = 0;
       if (::waitpid(run, &wstatus, WNOHANG) == run) {
         status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
