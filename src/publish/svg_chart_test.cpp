@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <regex>
 #include <string>
 
 namespace hubtally {
@@ -131,11 +130,7 @@ TEST(SvgChartTest, DaysAreAPointEachJoinedByALineWithAFewDayLabels) {
     EXPECT_NE(
         svg.find("<title>2026-" + last + ": " + std::to_string((c.days - 1) * 10) + "</title>"),
         std::string::npos);
-    const std::regex day_label("text-anchor=\"middle\">12-");
-    EXPECT_EQ(std::distance(std::sregex_iterator(svg.begin(), svg.end(), day_label),
-                            std::sregex_iterator()),
-              static_cast<long>(c.labels))
-        << c.days;
+    EXPECT_EQ(Count(svg, "text-anchor=\"middle\">12-"), c.labels) << c.days;
   }
   // One day stands in the middle, at the top of its axis.
   DayChart one = Days(1);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,10 +40,10 @@ std::vector<std::string> RowHeads(const std::string& page, const std::string& id
   size_t end = page.find("</table>", start);
   std::string table = page.substr(start, end - start);
   std::vector<std::string> heads;
-  const std::regex head("<th scope=\"row\"[^>]*>([^<]*)</th>");
-  for (auto it = std::sregex_iterator(table.begin(), table.end(), head);
-       it != std::sregex_iterator(); ++it) {
-    heads.push_back((*it)[1]);
+  for (size_t at = table.find("<th scope=\"row\""); at != std::string::npos;
+       at = table.find("<th scope=\"row\"", at + 1)) {
+    const size_t text = table.find('>', at) + 1;
+    heads.push_back(table.substr(text, table.find("</th>", text) - text));
   }
   return heads;
 }

@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <set>
 
 #include "support/board_run.h"
@@ -145,8 +144,13 @@ TEST(PublishTest, ARunWritesThePageAndTheMetricsAndNothingElseChanges) {
         "\nhubtally_last_run_success 1\n"}) {
     EXPECT_NE(metrics.find(series), std::string::npos) << series;
   }
-  EXPECT_TRUE(std::regex_search(
-      metrics, std::regex("\nhubtally_run_duration_seconds [0-9]+\\.[0-9]{3}\n$")));
+  // The last line: the duration in seconds, to the millisecond.
+  const std::string last = SplitLines(metrics).back();
+  ASSERT_TRUE(last.starts_with("hubtally_run_duration_seconds ")) << last;
+  const std::string seconds = last.substr(last.find(' ') + 1);
+  EXPECT_EQ(seconds.find_first_not_of("0123456789."), std::string::npos) << seconds;
+  EXPECT_EQ(seconds.find('.'), seconds.size() - 4) << seconds;
+  EXPECT_TRUE(metrics.ends_with("\n"));
 }
 
 TEST(PublishTest, KeysAbsentOrEmptyWriteNothingNew) {
@@ -298,11 +302,15 @@ TEST(PublishTest, MailerNamesWithEveryByteValueStayTextAndDistinctSeries) {
   const std::string page = dir.Read("www/index.html");
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_EQ(page.find("<b>"), std::string::npos);
-  const std::regex row(
-      "<tr><th scope=\"row\">&lt;script&gt;&quot;[^<]*\\\\</th><td class=\"n\">1</td></tr>");
-  EXPECT_EQ(
-      std::distance(std::sregex_iterator(page.begin(), page.end(), row), std::sregex_iterator()),
-      names);
+  // Each name its own row, shown up to its last character.
+  size_t rows = 0;
+  for (size_t at = page.find("<tr><th scope=\"row\">&lt;script&gt;&quot;"); at != std::string::npos;
+       at = page.find("<tr><th scope=\"row\">&lt;script&gt;&quot;", at + 1)) {
+    const size_t end = page.find("</tr>", at);
+    EXPECT_TRUE(page.substr(at, end - at).ends_with("\\</th><td class=\"n\">1</td>"));
+    ++rows;
+  }
+  EXPECT_EQ(rows, static_cast<size_t>(names));
 
   std::set<std::string> series;
   for (const std::string& line : SplitLines(dir.Read("metrics/hubtally.prom"))) {
