@@ -52,6 +52,8 @@ install(FILES README.md contrib/qvx.ini.sample packaging/copyright ${hubtally_ch
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES contrib/hubtally.crontab contrib/hubtally.service contrib/hubtally.timer
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/contrib)
+install(FILES contrib/hubtally.bash-completion
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME hubtally)
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME hubtally)
 # The sample run directory; logs/ holds a README, so it is kept.

@@ -1,5 +1,6 @@
 #include "app/live_history.h"
 
+#include "app/history_page.h"
 #include "app/history_recording.h"
 
 namespace hubtally {
@@ -48,6 +49,17 @@ void LiveHistory::WriteTrendsReport(const PageTexts& page, int32_t days) {
     WriteTrends(*store, day_, days, run_dir_, page, problems_);
   } catch (const DatabaseError& error) {
     Fail(error);
+  }
+}
+
+std::optional<PageHistory> LiveHistory::PageDays(int32_t days) {
+  HistoryStore* store = Store();
+  if (store == nullptr) return std::nullopt;
+  try {
+    return HistoryForPage(*store, day_, days);
+  } catch (const DatabaseError& error) {
+    Fail(error);
+    return std::nullopt;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "app/modes.h"
 #include "app/output_problems.h"
 #include "base/calendar_day.h"
+#include "publish/page_history.h"
 #include "report/page.h"
 #include "store/history_store.h"
 
@@ -31,6 +32,10 @@ class LiveHistory {
   // Writes the trends report over a window of `days` days into the run
   // directory.
   void WriteTrendsReport(const PageTexts& page, int32_t days);
+
+  // The history's part of the web page, with the trends report's window of
+  // `days` days; nothing once the history has failed.
+  std::optional<PageHistory> PageDays(int32_t days);
 
  private:
   // The open history, or nothing once it has failed.

@@ -1,18 +1,22 @@
 #include "app/program.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <new>
 #include <optional>
 
 #include "app/command_line.h"
 #include "app/history_command.h"
+#include "app/info_options.h"
 #include "app/live_history.h"
 #include "app/modes.h"
 #include "app/output_problems.h"
+#include "app/publish_outputs.h"
 #include "app/run_lock.h"
 #include "app/settings.h"
 #include "base/activity_log.h"
@@ -36,7 +40,12 @@ struct Start {
   std::string run_dir;
   ProgramIdentity program = ThisProgram();
   std::optional<HistoryRequest> history;  // a history command, instead of the modes
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
+
+// The last output of a run, written at its end whichever way it ends: the
+// metrics file, told whether the run is to end with exit status 0.
+using FinalOutput = std::function<void(bool success)>;
 
 // Closes the activity log. A write to it that failed during the run (a full
 // disk) is an unexpected input/output error: its two console lines are
@@ -57,10 +66,12 @@ void MoveLog(const std::string& target) { std::rename(kActivityLogName, target.c
 void ReturnToRunDirectory(const Start& start) { ChangeDirectory(start.run_dir); }
 
 // The orderly stop on error: its console lines, its activity-log text if
-// any, the log moved to logs/, exit status 1.
-int ErrorStop(const Start& start, ActivityLog& log, const RunError& error) {
+// any, the final output, the log moved to logs/, exit status 1.
+int ErrorStop(const Start& start, ActivityLog& log, const RunError& error,
+              const FinalOutput& final_output = {}) {
   for (const std::string& line : error.console_lines()) std::cerr << line << std::endl;
   if (!error.log_text().empty()) log.SectionStart(error.log_text());
+  if (final_output) final_output(false);
   ReturnToRunDirectory(start);
   CloseLog(log);
   MoveLog(kStoppedLogTarget);
@@ -80,8 +91,10 @@ int HelpEnd(const Start& start, ActivityLog& log) {
 // ends here, but with exit status 1 and without the completion line. The
 // history commands, meant for cron too, print no completion line.
 int NormalEnd(const Start& start, ActivityLog& log, const Settings& settings,
-              const OutputProblems& problems, bool completion_line = true) {
+              const OutputProblems& problems, const FinalOutput& final_output = {},
+              bool completion_line = true) {
   ReturnToRunDirectory(start);
+  if (final_output) final_output(!problems.any());
   log.Line(" Completed All Processes");
   if (!CloseLog(log)) {
     MoveLog(kStoppedLogTarget);  // as an error stop leaves it
@@ -139,7 +152,7 @@ int StartAndRun(Start& start, ActivityLog& log) {
     } catch (const RunError& error) {
       return ErrorStop(start, log, error);
     }
-    return NormalEnd(start, log, settings, problems, false);
+    return NormalEnd(start, log, settings, problems, {}, false);
   }
   Options options;
   if (ReadCommandLine(start.arguments, options) == CommandLine::kHelp) return HelpEnd(start, log);
@@ -156,22 +169,40 @@ int StartAndRun(Start& start, ActivityLog& log) {
       history.Record(mode, so_far);
     };
   }
+  // The page shows the day history's last days when one is kept.
+  std::optional<PageHistory> page_history;
+  const FinalOutput metrics = [&](bool success) {
+    PublishMetrics(settings, start.run_dir, outcome, {success, start.started}, problems);
+  };
   try {
     RunDataModes(run, outcome, hooks);
     // The outputs beyond the reports come here, after the data modes and
     // before the backup moves the logs away; each reports its own failure
     // to `problems` and the run goes on.
-    if (history.enabled()) history.WriteTrendsReport(page, options.day_count);
+    if (history.enabled()) {
+      history.WriteTrendsReport(page, options.day_count);
+      if (!settings.web_page_path.empty()) page_history = history.PageDays(options.day_count);
+    }
+    PublishWebPage(run, outcome, page_history ? &*page_history : nullptr, problems);
     if (options.backup) BackupMode(run, backup_day);
   } catch (const RunError& error) {
-    return ErrorStop(start, log, error);
+    return ErrorStop(start, log, error, metrics);
+  } catch (const std::exception& e) {
+    return ErrorStop(start, log, Unexpected(e), metrics);
   }
-  return NormalEnd(start, log, settings, problems);
+  return NormalEnd(start, log, settings, problems, metrics);
 }
 
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& argv) {
+  // --help and --version touch nothing, the run directory's lock included.
+  if (argv.size() > 1) {
+    const std::vector<std::string> arguments(argv.begin() + 1, argv.end());
+    if (std::optional<int> status = AnswerInfoOption(arguments, ThisProgram(), std::cout)) {
+      return *status;
+    }
+  }
   // A history command line that means nothing stops here, touching nothing.
   std::optional<HistoryRequest> history;
   if (argv.size() > 1 && argv[1] == kHistoryCommandWord) {

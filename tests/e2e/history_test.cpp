@@ -163,6 +163,11 @@ TEST(HistoryLiveRunTest, RunningTwiceLeavesOneCopyOfTheBackupDay) {
                      (day.day.size() == 1 ? "0" : "") + day.day;
   EXPECT_EQ(HistoryRows(dir / "history.db"), TallyRows(dir.path(), text));
   EXPECT_TRUE(dir.Exists("trendrpt.rpt"));
+  // The web page shows the recorded day and the history's problems section.
+  const std::string page = dir.Read("www/index.html");
+  EXPECT_NE(page.find("Last 30 days"), std::string::npos);
+  EXPECT_NE(page.find(text), std::string::npos);
+  EXPECT_NE(page.find("No silent links and no quiet echoes."), std::string::npos);
 }
 
 TEST(HistoryLiveRunTest, WithoutHistorySetARunWritesNoHistoryAndNoTrendsReport) {
@@ -176,6 +181,7 @@ TEST(HistoryLiveRunTest, WithoutHistorySetARunWritesNoHistoryAndNoTrendsReport) 
   EXPECT_FALSE(dir.Exists("history.db"));
   EXPECT_FALSE(dir.Exists("trendrpt.rpt"));
   EXPECT_EQ(dir.Read("logs/hubtally.log").find("istory"), std::string::npos);
+  EXPECT_EQ(dir.Read("www/index.html").find("Last 30 days"), std::string::npos);
 
   RunResult import = RunHubtally(dir.path(), {"history", "import"});
   EXPECT_EQ(import.exit_status, 1);

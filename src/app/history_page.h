@@ -1,0 +1,17 @@
+// The day history's part of the web page: the totals of its last days for the
+// charts, and the links and echoes that the trends report finds gone quiet.
+#pragma once
+
+#include <cstdint>
+
+#include "base/calendar_day.h"
+#include "publish/page_history.h"
+#include "store/history_store.h"
+
+namespace hubtally {
+
+// What the page shows of `store` on `last_day` (the backup day), with the
+// trends report's window of `trend_days` days. Throws DatabaseError.
+PageHistory HistoryForPage(HistoryStore& store, CalendarDay last_day, int32_t trend_days);
+
+}  // namespace hubtally

@@ -1,0 +1,88 @@
+#include "publish/metrics.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/node_row.h"
+
+namespace hubtally {
+namespace {
+
+const std::string kRunFamilies =
+    "# HELP hubtally_last_run_timestamp_seconds When the last run ended, in seconds since 1970.\n"
+    "# TYPE hubtally_last_run_timestamp_seconds gauge\n"
+    "hubtally_last_run_timestamp_seconds 1797367976\n"
+    "# HELP hubtally_last_run_success 1 when the last run ended normally with every output "
+    "written, 0 when it stopped on an error or an output could not be written.\n"
+    "# TYPE hubtally_last_run_success gauge\n"
+    "hubtally_last_run_success 1\n"
+    "# HELP hubtally_run_duration_seconds How long the last run took, in seconds.\n"
+    "# TYPE hubtally_run_duration_seconds gauge\n"
+    "hubtally_run_duration_seconds 0.052\n";
+
+TEST(MetricsTest, EveryFamilyOfARunOfAllModes) {
+  EchoReport echo;
+  echo.rows = {{"NIGHT_OWLS", "fidonet", 8, 37, 3}};
+  NodeReport nodes;
+  // The QWK networks share 999:999/999 in the report: one series, added up.
+  nodes.rows = {NodeRow("0:0/0", "Unsecure", 4, 0, 0, 3596, 55414),
+                NodeRow("999:999/999", "QWKNet", 9, 1291, 10, 2147483647, 0),
+                NodeRow("999:999/999", "QWKNet", 3, 7, 3, 15313, 0)};
+  MailerReport mailers{"", {{"Skerry/3.02 \"Win64\"", 4}}};
+  std::vector<AddressTally> addresses = {{618, 2, 1, "wyrmnet", 2, 1}, {0, 0, 0, "", 1, 0}};
+  const std::string text =
+      MetricsText({&echo, &nodes, &mailers, &addresses, true, 1797367976, 0.0523});
+  EXPECT_EQ(text,
+            "# HELP hubtally_echo_messages Echomail messages of each echo area the echomail "
+            "report lists, by kind: imported, exported or dupes.\n"
+            "# TYPE hubtally_echo_messages gauge\n"
+            "hubtally_echo_messages{echo=\"NIGHT_OWLS\",network=\"fidonet\",kind=\"imported\"} 8\n"
+            "hubtally_echo_messages{echo=\"NIGHT_OWLS\",network=\"fidonet\",kind=\"exported\"} 37\n"
+            "hubtally_echo_messages{echo=\"NIGHT_OWLS\",network=\"fidonet\",kind=\"dupes\"} 3\n"
+            "# HELP hubtally_node_connections Connections with each node of the node report "
+            "(0:0/0: those that gave no address; 999:999/999: the QWK networks together).\n"
+            "# TYPE hubtally_node_connections gauge\n"
+            "hubtally_node_connections{node=\"0:0/0\"} 4\n"
+            "hubtally_node_connections{node=\"999:999/999\"} 12\n"
+            "# HELP hubtally_node_messages Messages received from (in) and sent to (out) each "
+            "node.\n"
+            "# TYPE hubtally_node_messages gauge\n"
+            "hubtally_node_messages{node=\"0:0/0\",direction=\"in\"} 0\n"
+            "hubtally_node_messages{node=\"0:0/0\",direction=\"out\"} 0\n"
+            "hubtally_node_messages{node=\"999:999/999\",direction=\"in\"} 1298\n"
+            "hubtally_node_messages{node=\"999:999/999\",direction=\"out\"} 13\n"
+            "# HELP hubtally_node_bytes Bytes received from (in) and sent to (out) each node.\n"
+            "# TYPE hubtally_node_bytes gauge\n"
+            "hubtally_node_bytes{node=\"0:0/0\",direction=\"in\"} 3596\n"
+            "hubtally_node_bytes{node=\"0:0/0\",direction=\"out\"} 55414\n"
+            "hubtally_node_bytes{node=\"999:999/999\",direction=\"in\"} 2147498960\n"
+            "hubtally_node_bytes{node=\"999:999/999\",direction=\"out\"} 0\n"
+            "# HELP hubtally_mailer_seen Times each mailer program was named by a remote system.\n"
+            "# TYPE hubtally_mailer_seen gauge\n"
+            "hubtally_mailer_seen{mailer=\"Skerry/3.02 \\\"Win64\\\"\"} 4\n"
+            "# HELP hubtally_address_seen Times each network address was announced with each "
+            "network name.\n"
+            "# TYPE hubtally_address_seen gauge\n"
+            "hubtally_address_seen{zone=\"618\",net=\"2\",node=\"1\",network=\"wyrmnet\"} 2\n"
+            "hubtally_address_seen{zone=\"0\",net=\"0\",node=\"0\",network=\"\"} 1\n" +
+                kRunFamilies);
+}  // namespace hubtally
+
+TEST(MetricsTest, ARunOfNoModeOrAnErrorStopHasOnlyTheRunsOwnFamilies) {
+  EXPECT_EQ(MetricsText({nullptr, nullptr, nullptr, nullptr, true, 1797367976, 0.0521}),
+            kRunFamilies);
+  std::string stopped = kRunFamilies;
+  stopped.replace(stopped.find("_success 1\n"), 11, "_success 0\n");
+  stopped.replace(stopped.find("0.052"), 5, "12.500");
+  EXPECT_EQ(MetricsText({nullptr, nullptr, nullptr, nullptr, false, 1797367976, 12.5}), stopped);
+  // A mode that ran with nothing to list keeps its family, without series.
+  MailerReport none;
+  EXPECT_EQ(MetricsText({nullptr, nullptr, &none, nullptr, true, 1797367976, 0.052}),
+            "# HELP hubtally_mailer_seen Times each mailer program was named by a remote system.\n"
+            "# TYPE hubtally_mailer_seen gauge\n" +
+                kRunFamilies);
+}
+
+}  // namespace
+}  // namespace hubtally

@@ -1,0 +1,31 @@
+// What the web page shows of the day history when one is kept: the last 30
+// days of echomail and connections, and the problems the trends report
+// finds (links that have gone silent, echoes that have gone quiet). The page
+// is handed these as they are; where they come from is the history's
+// business.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hubtally {
+
+struct PageHistory {
+  struct Day {
+    std::string day;          // "2026-12-14"
+    int64_t echomail = 0;     // echomail messages in and out that day
+    int64_t connections = 0;  // connections with every node that day
+  };
+  // A node or echo with nothing lately, and the last day it had anything
+  // (empty when never).
+  struct Quiet {
+    std::string name;
+    std::string last_day;
+  };
+  std::vector<Day> days;            // oldest first; the page shows the last 30
+  std::vector<Quiet> silent_links;  // nodes that no longer connect
+  std::vector<Quiet> quiet_echoes;  // echoes that no longer carry mail
+};
+
+}  // namespace hubtally

@@ -1,0 +1,21 @@
+// The four reports as tables of the web page: the rows of each .rpt file in
+// its order, every number as the report prints it, a caption, column
+// headers and row headers for screen readers, and a frame that scrolls
+// sideways on a narrow screen instead of squeezing the columns.
+#pragma once
+
+#include <string>
+
+#include "report/address_report.h"
+#include "report/echo_report.h"
+#include "report/mailer_report.h"
+#include "report/node_report.h"
+
+namespace hubtally {
+
+void AppendEchoTable(std::string& out, const EchoReport& report);
+void AppendNodeTable(std::string& out, const NodeReport& report);
+void AppendMailerTable(std::string& out, const MailerReport& report);
+void AppendAddressTable(std::string& out, const AddressReport& report);
+
+}  // namespace hubtally

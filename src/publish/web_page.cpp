@@ -1,0 +1,232 @@
+#include "publish/web_page.h"
+
+#include <string_view>
+
+#include "base/program_identity.h"
+#include "publish/html_text.h"
+#include "publish/page_charts.h"
+#include "publish/page_style.h"
+#include "publish/report_tables.h"
+
+namespace hubtally {
+namespace {
+
+// Nothing is loaded from elsewhere and nothing runs: the page's own policy
+// says so, and a browser refuses anything else even if a name from a log
+// ever got past the escaping.
+constexpr std::string_view kPolicy = "default-src 'none'; style-src 'unsafe-inline'";
+
+// A section of the page, in the order they appear.
+struct Section {
+  std::string_view id;
+  std::string_view heading;
+  bool shown;
+};
+
+// The date the page's heading gives: that of the first report of the run.
+std::string_view PageDate(const WebPageInput& in) {
+  for (const std::string* date :
+       {in.echo ? &in.echo->date : nullptr, in.nodes ? &in.nodes->date : nullptr,
+        in.mailers ? &in.mailers->date : nullptr, in.addresses ? &in.addresses->date : nullptr}) {
+    if (date != nullptr && !date->empty()) return *date;
+  }
+  return {};
+}
+
+void AppendHead(std::string& out, const WebPageInput& in) {
+  out.append(
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"");
+  out.append(kPolicy);
+  out.append("\">\n<meta name=\"color-scheme\" content=\"light dark\">\n<title>");
+  if (!in.page.board_name.empty()) {
+    AppendHtmlText(out, in.page.board_name);
+    out.append(": ");
+  }
+  out.append("mail statistics</title>\n<style>");
+  out.append(kPageStyle);
+  out.append("</style>\n</head>\n");
+}
+
+void AppendHeader(std::string& out, const WebPageInput& in,
+                  std::initializer_list<Section> sections) {
+  out.append("<header>\n<h1>");
+  AppendHtmlText(out, in.page.board_name.empty() ? "Mail statistics" : in.page.board_name);
+  out.append("</h1>\n<p class=\"meta\">Mail statistics");
+  if (std::string_view date = PageDate(in); !date.empty()) {
+    out.append(" of ");
+    AppendHtmlText(out, date);
+  }
+  out.append(", from ");
+  out.append(kProductName);
+  out.append(" ");
+  AppendHtmlText(out, in.page.program.version);
+  out.append("</p>\n<nav aria-label=\"Sections\"><ul>");
+  for (const Section& s : sections) {
+    if (!s.shown) continue;
+    out.append("<li><a href=\"#");
+    out.append(s.id);
+    out.append("\">");
+    out.append(s.heading);
+    out.append("</a></li>");
+  }
+  out.append("</ul></nav>\n</header>\n");
+}
+
+void AppendSectionStart(std::string& out, const Section& s, std::string_view css_class = {}) {
+  out.append("<section id=\"");
+  out.append(s.id);
+  out.append("\"");
+  if (!css_class.empty()) {
+    out.append(" class=\"");
+    out.append(css_class);
+    out.append("\"");
+  }
+  out.append(" aria-labelledby=\"");
+  out.append(s.id);
+  out.append("-heading\">\n<h2 id=\"");
+  out.append(s.id);
+  out.append("-heading\">");
+  out.append(s.heading);
+  out.append("</h2>\n");
+}
+
+void AppendDateLine(std::string& out, std::string_view date, std::string_view more = {}) {
+  out.append("<p class=\"meta\">");
+  AppendHtmlText(out, date.empty() ? "No date in the logs" : date);
+  out.append(more);
+  out.append("</p>\n");
+}
+
+// One list of the problems: each name with the last day it had anything.
+void AppendQuietList(std::string& out, std::string_view heading, std::string_view last_what,
+                     const std::vector<PageHistory::Quiet>& items) {
+  if (items.empty()) return;
+  out.append("<h3>");
+  out.append(heading);
+  out.append("</h3>\n<ul>\n");
+  for (const PageHistory::Quiet& q : items) {
+    out.append("<li><strong>");
+    AppendHtmlText(out, q.name);
+    out.append("</strong>, ");
+    out.append(last_what);
+    out.append(" ");
+    AppendHtmlText(out, q.last_day.empty() ? "never" : q.last_day);
+    out.append("</li>\n");
+  }
+  out.append("</ul>\n");
+}
+
+void AppendProblems(std::string& out, const Section& s, const PageHistory& history) {
+  AppendSectionStart(out, s, "alerts");
+  if (history.silent_links.empty() && history.quiet_echoes.empty()) {
+    out.append("<p>No silent links and no quiet echoes.</p>\n");
+  }
+  AppendQuietList(out, "Silent links", "last connected", history.silent_links);
+  AppendQuietList(out, "Quiet echoes", "last mail", history.quiet_echoes);
+  out.append("</section>\n");
+}
+
+// Charts and tables stand in pairs: side by side on a wide screen, one
+// above the other on a narrow one.
+void AppendPairStart(std::string& out) { out.append("<div class=\"pair\">\n"); }
+void AppendPairEnd(std::string& out) { out.append("</div>\n"); }
+
+void AppendDayCharts(std::string& out, const PageHistory& history) {
+  AppendPairStart(out);
+  for (const DayChart& chart : {EchomailDaysChart(history), ConnectionDaysChart(history)}) {
+    out.append("<div class=\"chart-box\">");
+    AppendDayChart(out, chart);
+    out.append("</div>\n");
+  }
+  AppendPairEnd(out);
+}
+
+void AppendBarChartBox(std::string& out, const BarChart& chart) {
+  if (chart.groups.empty()) return;
+  out.append("<div class=\"chart-box\">");
+  AppendBarChart(out, chart);
+  out.append("</div>\n");
+}
+
+std::string SortsText(const EchoSorts& sorts) {
+  std::string text;
+  auto add = [&text](bool applied, std::string_view what) {
+    if (!applied) return;
+    text.append(text.empty() ? ", sorted by " : ", then by ");
+    text.append(what);
+  };
+  add(sorts.by_incoming, "incoming messages");
+  add(sorts.by_network, "network");
+  add(sorts.by_dupes, "dupe messages");
+  add(sorts.by_outgoing, "outgoing messages");
+  add(sorts.by_name, "echo name");
+  return text;
+}
+
+}  // namespace
+
+std::string WebPage(const WebPageInput& in) {
+  const Section problems{"problems", "Needs a look", in.history != nullptr};
+  const Section days{"days", "Last 30 days", in.history != nullptr && !in.history->days.empty()};
+  const Section echo{"echomail", "Echomail", in.echo != nullptr};
+  const Section nodes{"nodes", "Nodes", in.nodes != nullptr};
+  const Section mailers{"mailers", "Mailers", in.mailers != nullptr};
+  const Section networks{"networks", "Other networks", in.addresses != nullptr};
+
+  std::string out;
+  AppendHead(out, in);
+  out.append("<body>\n");
+  AppendHeader(out, in, {problems, days, echo, nodes, mailers, networks});
+  out.append("<main>\n");
+  if (problems.shown) AppendProblems(out, problems, *in.history);
+  if (days.shown) {
+    AppendSectionStart(out, days);
+    AppendDayCharts(out, *in.history);
+    out.append("</section>\n");
+  }
+  if (echo.shown) {
+    AppendSectionStart(out, echo);
+    AppendDateLine(out, in.echo->date, SortsText(in.echo->sorts));
+    AppendPairStart(out);
+    AppendBarChartBox(out, BusiestEchoesChart(*in.echo));
+    AppendEchoTable(out, *in.echo);
+    AppendPairEnd(out);
+    out.append("</section>\n");
+  }
+  if (nodes.shown) {
+    AppendSectionStart(out, nodes);
+    AppendDateLine(out, in.nodes->date);
+    AppendPairStart(out);
+    AppendBarChartBox(out, NodeTrafficChart(*in.nodes));
+    AppendNodeTable(out, *in.nodes);
+    AppendPairEnd(out);
+    out.append("</section>\n");
+  }
+  if (mailers.shown) {
+    AppendSectionStart(out, mailers);
+    AppendDateLine(out, in.mailers->date);
+    AppendMailerTable(out, *in.mailers);
+    out.append("</section>\n");
+  }
+  if (networks.shown) {
+    AppendSectionStart(out, networks);
+    AppendDateLine(out, in.addresses->date);
+    AppendAddressTable(out, *in.addresses);
+    out.append("</section>\n");
+  }
+  if (!echo.shown && !nodes.shown && !mailers.shown && !networks.shown) {
+    out.append("<p>This run made no report.</p>\n");
+  }
+  out.append("</main>\n<footer><p>");
+  out.append(kProductName);
+  out.append(" ");
+  AppendHtmlText(out, in.page.program.version);
+  out.append(" ");
+  AppendHtmlText(out, in.page.program.platform);
+  out.append("</p></footer>\n</body>\n</html>\n");
+  return out;
+}
+
+}  // namespace hubtally

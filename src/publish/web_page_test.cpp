@@ -1,0 +1,186 @@
+#include "publish/web_page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "publish/utf8.h"
+#include "support/node_row.h"
+
+namespace hubtally {
+namespace {
+
+const PageTexts kPage{"Linden Creek BBS", {"2.0.0.0", "Linux/64"}};
+
+EchoReport Echoes() {
+  EchoReport r;
+  r.date = "Dec 11";
+  r.sorts.by_incoming = true;
+  r.rows = {{"NIGHT_OWLS", "fidonet", 8, 37, 3}, {"CDN_RETRO", "cinderne", 3, 3, 1}};
+  r.totals = {43, 124, 11};
+  return r;
+}
+
+NodeReport Nodes() {
+  NodeReport r;
+  r.date = "Dec 12";
+  r.rows.push_back(NodeRow("1:3641/1", "fidonet", 18, 20, 13, 1050999, 66927));
+  r.rows.push_back(NodeRow("999:999/999", "QWKNet", 9, 20, 13, 2683970, 66927));
+  r.totals = {"", 27, 40, 26, 3734969, 133854};
+  return r;
+}
+
+MailerReport Mailers() { return {"Dec 11", {{"Tidewire/0.9.7", 4}, {"Skerry/3.02", 2}}}; }
+AddressReport Addresses() { return {"Dec 11", {{1, 3641, 1, "fidonet", 4, 1}}}; }
+
+// The texts of the cells that head the rows of the table `id`, in order.
+std::vector<std::string> RowHeads(const std::string& page, const std::string& id) {
+  size_t start = page.find("<table id=\"" + id + "\">");
+  size_t end = page.find("</table>", start);
+  std::string table = page.substr(start, end - start);
+  std::vector<std::string> heads;
+  for (size_t at = table.find("<th scope=\"row\""); at != std::string::npos;
+       at = table.find("<th scope=\"row\"", at + 1)) {
+    const size_t text = table.find('>', at) + 1;
+    heads.push_back(table.substr(text, table.find("</th>", text) - text));
+  }
+  return heads;
+}
+
+TEST(WebPageTest, TheReportsAsTablesInTheirOrderWithTheirNumbers) {
+  const EchoReport echo = Echoes();
+  const NodeReport nodes = Nodes();
+  const MailerReport mailers = Mailers();
+  const AddressReport addresses = Addresses();
+  const std::string page = WebPage({kPage, &echo, &nodes, &mailers, &addresses});
+
+  EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n"));
+  EXPECT_TRUE(page.ends_with("</html>\n"));
+  EXPECT_NE(page.find("<title>Linden Creek BBS: mail statistics</title>"), std::string::npos);
+  EXPECT_NE(page.find("<h1>Linden Creek BBS</h1>"), std::string::npos);
+  EXPECT_NE(page.find("Mail statistics of Dec 11, from QVX OrvaneBBS Multi Tool 2.0.0.0"),
+            std::string::npos);
+  EXPECT_EQ(RowHeads(page, "echo-table"),
+            (std::vector<std::string>{"NIGHT_OWLS", "CDN_RETRO", "System Totals"}));
+  EXPECT_EQ(RowHeads(page, "node-table"),
+            (std::vector<std::string>{"1:3641/1", "999:999/999", "Totals"}));
+  EXPECT_EQ(RowHeads(page, "mailer-table"),
+            (std::vector<std::string>{"Tidewire/0.9.7", "Skerry/3.02"}));
+  EXPECT_NE(page.find("<tr><th scope=\"row\">NIGHT_OWLS</th><td>fidonet</td><td class=\"n\">8</td>"
+                      "<td class=\"n\">37</td><td class=\"n\">3</td></tr>"),
+            std::string::npos);
+  // Byte counts grouped as in the report.
+  EXPECT_NE(page.find("<td class=\"n\">1,050,999</td><td class=\"n\">66,927</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<tr><th scope=\"row\" class=\"n\">1</th><td class=\"n\">3641</td>"
+                      "<td class=\"n\">1</td><td>fidonet</td><td class=\"n\">4</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<p class=\"meta\">Dec 11, sorted by incoming messages</p>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<p class=\"meta\">Dec 12</p>"), std::string::npos);
+  // Sections in the reports' order, each in the navigation, each with a
+  // chart where it has one.
+  size_t at = 0;
+  for (const char* id : {"echomail", "nodes", "mailers", "networks"}) {
+    EXPECT_NE(page.find("<li><a href=\"#" + std::string(id) + "\">"), std::string::npos) << id;
+    size_t section = page.find("<section id=\"" + std::string(id) + "\"");
+    EXPECT_GT(section, at) << id;
+    at = section;
+  }
+  EXPECT_NE(page.find("aria-labelledby=\"busiest-echoes-title"), std::string::npos);
+  EXPECT_NE(page.find("aria-labelledby=\"node-traffic-title"), std::string::npos);
+  EXPECT_EQ(page.find("id=\"problems\""), std::string::npos);
+  EXPECT_EQ(page.find("id=\"days\""), std::string::npos);
+}
+
+TEST(WebPageTest, OnlyTheModesThatRanHaveASection) {
+  const MailerReport mailers = Mailers();
+  std::string page = WebPage({kPage, nullptr, nullptr, &mailers});
+  EXPECT_NE(page.find("<section id=\"mailers\""), std::string::npos);
+  for (const char* id : {"echomail", "nodes", "networks"}) {
+    EXPECT_EQ(page.find("id=\"" + std::string(id) + "\""), std::string::npos) << id;
+    EXPECT_EQ(page.find("href=\"#" + std::string(id) + "\""), std::string::npos) << id;
+  }
+  EXPECT_EQ(page.find("This run made no report."), std::string::npos);
+
+  page = WebPage({{"", kPage.program}});
+  EXPECT_NE(page.find("<p>This run made no report.</p>"), std::string::npos);
+  EXPECT_NE(page.find("<title>mail statistics</title>"), std::string::npos);
+  EXPECT_NE(page.find("<h1>Mail statistics</h1>"), std::string::npos);
+  EXPECT_NE(page.find("<p class=\"meta\">Mail statistics, from "), std::string::npos);
+}
+
+TEST(WebPageTest, TheHistorysProblemsComeFirstAndItsDaysAsCharts) {
+  PageHistory history;
+  for (int64_t i = 1; i <= 31; ++i) {
+    history.days.push_back({"2026-12-" + std::to_string(i), i * 10, i});
+  }
+  history.silent_links = {{"1:3641/70", "2026-11-20"}, {"2:2470/9", ""}};
+  history.quiet_echoes = {{"<GARDEN_SHED>", "2026-11-30"}};
+  const EchoReport echo = Echoes();
+  std::string page = WebPage({kPage, &echo, nullptr, nullptr, nullptr, &history});
+
+  const size_t problems = page.find("<section id=\"problems\" class=\"alerts\"");
+  const size_t days = page.find("<section id=\"days\"");
+  ASSERT_NE(problems, std::string::npos);
+  EXPECT_LT(problems, days);
+  EXPECT_LT(days, page.find("<section id=\"echomail\""));
+  EXPECT_NE(page.find("<li><strong>1:3641/70</strong>, last connected 2026-11-20</li>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<li><strong>2:2470/9</strong>, last connected never</li>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<li><strong>&lt;GARDEN_SHED&gt;</strong>, last mail 2026-11-30</li>"),
+            std::string::npos);
+  // 30 days on each chart: the first of the 31 is left out.
+  EXPECT_NE(page.find("<title>2026-12-31: 310</title>"), std::string::npos);
+  EXPECT_NE(page.find("<title>2026-12-31: 31</title>"), std::string::npos);
+  EXPECT_NE(page.find("<title>2026-12-2: 20</title>"), std::string::npos);
+  EXPECT_EQ(page.find("<title>2026-12-1: "), std::string::npos);
+
+  // A history with nothing to report says so, and without days it has no
+  // charts.
+  history = {};
+  page = WebPage({kPage, &echo, nullptr, nullptr, nullptr, &history});
+  EXPECT_NE(page.find("<p>No silent links and no quiet echoes.</p>"), std::string::npos);
+  EXPECT_EQ(page.find("id=\"days\""), std::string::npos);
+  EXPECT_EQ(page.find("<h3>"), std::string::npos);
+}
+
+TEST(WebPageTest, NamesFromTheLogsAreTextAndThePageLoadsNothing) {
+  const PageTexts board{"<b>Evil</b> \x82 BBS", {"2.0.0.0", "Linux/64"}};
+  EchoReport echo = Echoes();
+  echo.rows[0].echo = "<img src=x onerror=alert(1)>";
+  echo.date = "<i>";
+  MailerReport mailers = Mailers();
+  mailers.rows[0].mailer = "<script>alert(\"x\")</script>\xFF\xFE";
+  NodeReport nodes = Nodes();
+  nodes.rows[0].network = "</td>&";
+  PageHistory history;
+  history.silent_links = {{"<script>", "<script>"}};
+  history.days = {{"<script>", 1, 1}};
+  const std::string page = WebPage({board, &echo, &nodes, &mailers, nullptr, &history});
+
+  for (const char* markup : {"<script", "<img", "<b>", "<i>", "</td>&"}) {
+    EXPECT_EQ(page.find(markup), std::string::npos) << markup;
+  }
+  EXPECT_NE(page.find("<h1>&lt;b&gt;Evil&lt;/b&gt; \xEF\xBF\xBD BBS</h1>"), std::string::npos);
+  EXPECT_NE(page.find("&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;\xEF\xBF\xBD\xEF\xBF\xBD"),
+            std::string::npos);
+  for (std::string_view rest = page; !rest.empty();) {
+    size_t length = Utf8CharLength(rest);
+    ASSERT_NE(length, 0u) << "not UTF-8 at byte " << page.size() - rest.size();
+    rest.remove_prefix(length);
+  }
+  // Self-contained: no script, nothing fetched; the page's own policy
+  // forbids both.
+  for (const char* fetch : {"<link", "src=\"", "url(", "@import", "https:"}) {
+    EXPECT_EQ(page.find(fetch), std::string::npos) << fetch;
+  }
+  EXPECT_NE(page.find("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src "
+                      "'none'; style-src 'unsafe-inline'\">"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace hubtally
