@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/modes.h"
 #include "app/output_problems.h"
+#include "app/report_posting.h"
 #include "app/run_lock.h"
 #include "app/settings.h"
 #include "base/activity_log.h"
@@ -138,6 +139,8 @@ int StartAndRun(Start& start, ActivityLog& log) {
     // The outputs beyond the reports come here, after the data modes and
     // before the backup moves the logs away; each reports its own failure
     // to `problems` and the run goes on.
+    std::vector<WrittenReport> written = ReportsOfThisRun(outcome);
+    PostReports(run, written, problems);
     if (options.backup) BackupMode(run, backup_day);
   } catch (const RunError& error) {
     return ErrorStop(start, log, error);
