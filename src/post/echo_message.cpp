@@ -14,16 +14,18 @@ constexpr size_t kOriginLineLimit = 79;
 // CR ends a line, 0x01 opens a kludge line.
 bool IsStructureByte(char c) { return c == '\0' || c == '\r' || c == '\x01'; }
 
-// The report's lines, each ended by CR instead of its line feed.
+// The report's lines, each ended by CR instead of its line feed. A line
+// that begins as a SEEN-BY line would be taken for one, and dropped or
+// merged into the message's own, so it is shifted one space right.
 void AppendLines(std::string& out, std::string_view part) {
-  for (char c : part) {
-    if (c == '\n') {
-      out.push_back('\r');
-    } else {
-      out.push_back(IsStructureByte(c) ? '?' : c);
-    }
+  while (!part.empty()) {
+    size_t feed = part.find('\n');
+    std::string_view line = part.substr(0, feed);
+    if (line.starts_with("SEEN-BY:")) out.push_back(' ');
+    for (char c : line) out.push_back(IsStructureByte(c) ? '?' : c);
+    out.push_back('\r');
+    part.remove_prefix(feed == std::string_view::npos ? part.size() : feed + 1);
   }
-  if (!part.empty() && part.back() != '\n') out.push_back('\r');
 }
 
 // A text from the settings on a line of the message: no structure bytes.

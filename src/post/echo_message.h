@@ -14,9 +14,11 @@
 //   ^APATH: <net>/<node>
 //
 // (^A is the byte 0x01 that opens a kludge line; every line ends with CR.)
-// The report's bytes pass through as they are, but for the three a tosser
-// would read as structure: a NUL would end the message, a CR would start a
-// new line and a 0x01 a kludge line; each becomes "?".
+// The report's bytes pass through as they are, but for what a tosser would
+// read as structure: a NUL would end the message, a CR would start a new
+// line and a 0x01 a kludge line, so each becomes "?"; a line that begins
+// with "SEEN-BY:" would be taken for a SEEN-BY line, so it gets one space
+// in front.
 #pragma once
 
 #include <cstddef>

@@ -118,13 +118,15 @@ TEST(EchoMessageTest, CharsetKludgeFollowsTheSetting) {
             std::string::npos);
 }
 
-TEST(EchoMessageTest, BytesATosserReadsAsStructureBecomeQuestionMarks) {
+TEST(EchoMessageTest, WhatATosserReadsAsStructureIsDefused) {
   std::string part =
       "\x01"
       "ECHO\0A\rB \xE9\x8D\n"
-      "last"s;
+      "SEEN-BY:  1 0 0\nSEEN-BY\nlast"s;
   std::string text = MessageText(Poster(), part, 1, 0);
-  EXPECT_NE(text.find("\r?ECHO?A?B \xE9\x8D\rlast\r--- "), std::string::npos) << text;
+  EXPECT_NE(text.find("\r?ECHO?A?B \xE9\x8D\r SEEN-BY:  1 0 0\rSEEN-BY\rlast\r--- "),
+            std::string::npos)
+      << text;
   EXPECT_EQ(text.find('\0'), std::string::npos);
 }
 
