@@ -32,7 +32,7 @@
 namespace hubtally {
 
 // A report longer than this many bytes goes out in several messages.
-inline constexpr size_t kMessageTextLimit = 15 * 1024;
+inline constexpr size_t kMessageTextLimit = size_t{15} * 1024;
 
 enum class Charset { kCp437, kUtf8 };
 
