@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AnnouncedAddress a;
   size_t count = 0;
   while (addresses.Next(a)) {
-    fuzz::Require(a.domain.empty() || (a.domain.data() >= line.data() &&
-                                       a.domain.data() + a.domain.size() <= line.data() + size),
-                  "a domain outside the line");
+    fuzz::Require(a.network.empty() || (a.network.data() >= line.data() &&
+                                        a.network.data() + a.network.size() <= line.data() + size),
+                  "a network outside the line");
     fuzz::Require(a.first == (count == 0), "only the first address is first");
     fuzz::Require(++count <= size, "more addresses than bytes");
   }

@@ -1,7 +1,6 @@
 // The mailer mode over arbitrary bytes as mis.log: the list file, its sort
 // and the mailer report.
 #include "app/modes.h"
-#include "store/mailer_store.h"
 #include "support/collector.h"
 
 using namespace hubtally;
@@ -9,8 +8,8 @@ using namespace hubtally::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return FuzzMode(
-      data, size, "mis.log", [](Run& run) { MailerMode(run); },
-      [](const Run&, const Scratch& scratch) {
+      data, size, "mis.log", [](FuzzRun& run) { MailerMode(run.Context(), {}); },
+      [](const FuzzRun&, const Scratch& scratch) {
         CheckMailerOutputs(scratch.Read("maillist.dat"), scratch.Read("mailrpt.rpt"));
       });
 }

@@ -7,5 +7,7 @@ using namespace hubtally::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return FuzzNodeCollector(data, size, "mutil.log",
-                           [](Run& run, NodeStore& store) { NODESTAT(run, store); });
+                           [](LineReader& utility_log, NodeStore& store, ActivityLog&) {
+                             CountUtilityLogNodes(utility_log, store);
+                           });
 }

@@ -6,6 +6,7 @@ using namespace hubtally;
 using namespace hubtally::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return FuzzNodeCollector(data, size, "fidopoll.log",
-                           [](Run& run, NodeStore& store) { NODESTATFIDOPOLL(run, store); });
+  return FuzzNodeCollector(
+      data, size, "fidopoll.log",
+      [](LineReader& poll_log, NodeStore& store, ActivityLog&) { CountPollLog(poll_log, store); });
 }

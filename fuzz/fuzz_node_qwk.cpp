@@ -6,6 +6,7 @@ using namespace hubtally;
 using namespace hubtally::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return FuzzNodeCollector(data, size, "qwkpoll.log",
-                           [](Run& run, NodeStore& store) { NODEQWK(run, store); });
+  return FuzzNodeCollector(
+      data, size, "qwkpoll.log",
+      [](LineReader& qwk_log, NodeStore& store, ActivityLog&) { CountQwkLog(qwk_log, store); });
 }

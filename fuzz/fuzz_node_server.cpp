@@ -7,9 +7,8 @@ using namespace hubtally;
 using namespace hubtally::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return FuzzNodeCollector(data, size, "mis.log", [](Run& run, NodeStore& store) {
-    LineReader MISLOG;
-    Require(MISLOG.Open(std::string(kHostLogs) + "mis.log") == 0, "cannot open mis.log");
-    NODESTATMIS(run, store, MISLOG);
-  });
+  return FuzzNodeCollector(data, size, "mis.log",
+                           [](LineReader& server_log, NodeStore& store, ActivityLog& log) {
+                             CountServerLog(server_log, store, log);
+                           });
 }

@@ -1,5 +1,5 @@
-// The other-network mode over arbitrary bytes as mis.log: the list file, its
-// sort and marking, and the listing.
+// The address mode (the other network listing) over arbitrary bytes as
+// mis.log: the list file, its sort and marking, and the listing.
 #include "app/modes.h"
 #include "support/collector.h"
 
@@ -8,8 +8,8 @@ using namespace hubtally::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return FuzzMode(
-      data, size, "mis.log", [](Run& run) { OtherNetMode(run); },
-      [](const Run&, const Scratch& scratch) {
+      data, size, "mis.log", [](FuzzRun& run) { AddressMode(run.Context(), {}); },
+      [](const FuzzRun&, const Scratch& scratch) {
         CheckOnetOutputs(scratch.Read("onetlist.dat"), scratch.Read("onetrpt.rpt"));
       });
 }

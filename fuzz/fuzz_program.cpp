@@ -2,10 +2,10 @@
 // two bytes 00 FF into pieces: the arguments (one a line), qvx.ini, then the
 // host logs mutil.log, mis.log, mis.1.log, mis.2.log, fidopoll.log and
 // qwkpoll.log; a missing piece is a missing file. The logs are written where
-// the fuzzed qvx.ini says the host keeps them. The driver runs in the scratch
-// directory with its console captured, and must end with exit status 0 or 1,
-// a readable activity log where the closer put it, qvx.ini as it was, whole
-// tally files and, after a normal end, complete reports.
+// the fuzzed qvx.ini says the host keeps them. The program runs in the
+// scratch directory with its console captured, and must end with exit status
+// 0 or 1, a readable activity log where the closer put it, qvx.ini as it
+// was, whole tally files and, after a normal end, complete reports.
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,10 +15,11 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/settings.h"
 #include "app/program.h"
+#include "app/settings.h"
 #include "store/echo_store.h"
 #include "store/node_store.h"
+#include "store/record_index.h"
 #include "support/checks.h"
 #include "support/scratch.h"
 
@@ -59,7 +60,15 @@ class CapturedConsole {
   std::streambuf* err_;
 };
 
-void CheckLeftFiles(const Scratch& scratch, const hubtally::Run& settings, bool normal_end) {
+// qvx.ini as the program will read it (none: empty settings); what the
+// reading says on the console is not the run's.
+Settings ReadSettingsQuietly() {
+  CapturedConsole quiet;
+  return ReadSettings();
+}
+
+void CheckLeftFiles(const Scratch& scratch, const Settings& settings, const Options& options,
+                    bool normal_end) {
   for (auto [name, size] : {std::pair{"echocnt.dat", size_t{72}},
                             {"nodecnt.dat", size_t{36}},
                             {"maillist.dat", size_t{56}},
@@ -67,24 +76,24 @@ void CheckLeftFiles(const Scratch& scratch, const hubtally::Run& settings, bool 
     if (scratch.IsFile(name)) CheckWholeRecords(name, scratch.Read(name), size);
   }
   if (!normal_end) return;
-  if (settings.ECHOBOOL) {
-    std::string tally = scratch.Read(kEchoFile);
-    hubtally::Run totals;
-    totals.ECHOEXCLUDE = settings.ECHOEXCLUDE;
-    totals.NETWORKEXCLUDE = settings.NETWORKEXCLUDE;
-    TakeEchoTotals(tally, totals);
-    CheckEchoTally(tally, totals);
-    CheckEchoReport(scratch.Read("echorpt.rpt"), tally, totals);
+  if (options.echo) {
+    // The run keeps its totals and last record to itself: they are taken
+    // from the file, which the report must agree with.
+    std::string tally = scratch.Read(kEchoTallyFile);
+    EchoTotals totals = AddUpEchoTally(tally);
+    auto last_record = static_cast<RecordIndex>(tally.size() / EchoCodec::kSize) - 1;
+    CheckEchoTally(tally, last_record, totals);
+    CheckEchoReport(scratch.Read("echorpt.rpt"), tally, settings, totals);
   }
-  if (settings.NODEBOOL) {
-    std::string tally = scratch.Read(kNodeFile);
+  if (options.nodes) {
+    std::string tally = scratch.Read(kNodeTallyFile);
     CheckNodeTally(tally);
     CheckNodeReport(scratch.Read("noderpt.rpt"), tally);
   }
-  if (settings.MAILBOOL) {
+  if (options.mailers) {
     CheckMailerOutputs(scratch.Read("maillist.dat"), scratch.Read("mailrpt.rpt"));
   }
-  if (settings.ONETBOOL) {
+  if (options.addresses) {
     CheckOnetOutputs(scratch.Read("onetlist.dat"), scratch.Read("onetrpt.rpt"));
   }
 }
@@ -100,20 +109,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The settings decide where the logs go; a fuzzed path that leads out of
   // the scratch directory is not run.
-  hubtally::Run settings;
-  if (pieces.size() > 1) {
-    Require(scratch.Write(CONFIGFILE, pieces[1]), "cannot write qvx.ini");
-    CapturedConsole quiet;
-    READCONFIGFILE(settings);
-  }
-  if (!SafeRelativePath(settings.ORVANELOGS) ||
-      !SafeRelativePath(settings.LOGSPATH + "hubtally.log")) {
+  if (pieces.size() > 1) Require(scratch.Write(kSettingsFile, pieces[1]), "cannot write qvx.ini");
+  const Settings settings = ReadSettingsQuietly();
+  if (!SafeRelativePath(settings.host_log_dir) ||
+      !SafeRelativePath(settings.activity_log_dir + "hubtally.log")) {
     return -1;
   }
   for (size_t i = 2; i < pieces.size() && i - 2 < std::size(kLogNames); ++i) {
-    scratch.Write(settings.ORVANELOGS + kLogNames[i - 2], pieces[i]);
+    scratch.Write(settings.host_log_dir + kLogNames[i - 2], pieces[i]);
   }
-  std::string own_log = settings.LOGSPATH + "hubtally.log";
+  std::string own_log = settings.activity_log_dir + "hubtally.log";
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(own_log).parent_path(), ignored);
 
@@ -127,9 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Require(::chdir(scratch.path().c_str()) == 0, "cannot return to the scratch directory");
   Require(status == 0 || status == 1, "exit status neither 0 nor 1");
-  if (pieces.size() > 1) Require(scratch.Read(CONFIGFILE) == pieces[1], "qvx.ini changed");
-  settings.arguments.assign(argv.begin() + 1, argv.end());
-  bool help = ReadArguments(settings) == Arguments::kHelp;
+  if (pieces.size() > 1) Require(scratch.Read(kSettingsFile) == pieces[1], "qvx.ini changed");
+  const std::vector<std::string> arguments(argv.begin() + 1, argv.end());
+  Options options;
+  bool help = ReadCommandLine(arguments, options) == CommandLine::kHelp;
   bool normal_end = status == 0 && !help;
   if (normal_end) {
     Require(out.ends_with(" completed all tasks\n"), "normal end without the completion line");
@@ -156,6 +162,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Require(log.ends_with(" Completed All Processes\n"), "normal end not in the activity log");
     }
   }
-  CheckLeftFiles(scratch, settings, normal_end);
+  CheckLeftFiles(scratch, settings, options, normal_end);
   return 0;
 }

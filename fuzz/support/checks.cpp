@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "base/activity_log.h"
-#include "store/record_codec.h"
-#include "store/echo_store.h"
+#include "base/text_field.h"
+#include "store/address_store.h"
 #include "store/mailer_store.h"
 #include "store/node_store.h"
-#include "store/address_store.h"
+#include "store/record_codec.h"
 #include "support/scratch.h"
 
 namespace hubtally::fuzz {
@@ -70,30 +70,29 @@ void CheckActivityLog(std::string_view text) {
   }
 }
 
-void TakeEchoTotals(std::string_view bytes, Run& run) {
-  size_t n = bytes.size() / EchoCodec::kSize;
-  run.LASTREC = static_cast<int32_t>(n) - 1;
-  run.TOTALIN = run.TOTALOUT = run.TOTALDUPE = 0;
-  for (size_t k = 1; k < n; ++k) {
+EchoTotals AddUpEchoTally(std::string_view bytes) {
+  EchoTotals totals;
+  for (size_t k = 1; k < bytes.size() / EchoCodec::kSize; ++k) {
     EchoTally e = EchoCodec::Decode(Record(bytes, EchoCodec::kSize, k));
-    run.TOTALIN = WrapAdd(run.TOTALIN, e.imported);
-    run.TOTALOUT = WrapAdd(run.TOTALOUT, e.exported);
-    run.TOTALDUPE = WrapAdd(run.TOTALDUPE, e.dupes);
+    totals.imported = WrapAdd(totals.imported, e.imported);
+    totals.exported = WrapAdd(totals.exported, e.exported);
+    totals.dupes = WrapAdd(totals.dupes, e.dupes);
   }
+  return totals;
 }
 
 void CheckWholeRecords(const std::string& name, std::string_view bytes, size_t record_size) {
   Require(bytes.size() % record_size == 0, name + ": not whole records");
 }
 
-void CheckEchoTally(std::string_view bytes, const Run& run) {
+void CheckEchoTally(std::string_view bytes, RecordIndex last_record, const EchoTotals& totals) {
   constexpr size_t kSize = EchoCodec::kSize;
   Require(bytes.size() % kSize == 0, "echocnt.dat: not whole records");
   size_t n = bytes.size() / kSize;
-  Require(n >= 2 && n == static_cast<size_t>(run.LASTREC) + 1, "echocnt.dat: LASTREC");
+  Require(n >= 2 && n == static_cast<size_t>(last_record) + 1,
+          "echocnt.dat: records do not end at the store's last record");
   Require(AllZero(Record(bytes, kSize, 0), kSize), "echocnt.dat: record 0 not zero");
   Require(Record(bytes, kSize, 1)[0] == 0, "echocnt.dat: record 1 has a name");
-  int32_t in = 0, out = 0, dupe = 0;
   std::set<std::string> names;
   for (size_t k = 1; k < n; ++k) {
     const uint8_t* r = Record(bytes, kSize, k);
@@ -101,11 +100,10 @@ void CheckEchoTally(std::string_view bytes, const Run& run) {
     EchoTally e = EchoCodec::Decode(r);
     Require(e.echo == ToUpperAscii(e.echo), "echocnt.dat: name not upper case");
     Require(names.insert(e.echo).second, "echocnt.dat: an echo twice");
-    in = WrapAdd(in, e.imported);
-    out = WrapAdd(out, e.exported);
-    dupe = WrapAdd(dupe, e.dupes);
   }
-  Require(in == run.TOTALIN && out == run.TOTALOUT && dupe == run.TOTALDUPE,
+  EchoTotals sum = AddUpEchoTally(bytes);
+  Require(sum.imported == totals.imported && sum.exported == totals.exported &&
+              sum.dupes == totals.dupes,
           "echocnt.dat: counts do not add up to the totals");
 }
 
@@ -133,7 +131,8 @@ void CheckReport(std::string_view text) {
           "report: no footer");
 }
 
-void CheckEchoReport(std::string_view text, std::string_view tally, const Run& run) {
+void CheckEchoReport(std::string_view text, std::string_view tally, const Settings& settings,
+                     const EchoTotals& totals) {
   CheckReport(text);
   size_t listed = 0;
   for (size_t k = 1; k < tally.size() / EchoCodec::kSize; ++k) {
@@ -141,8 +140,8 @@ void CheckEchoReport(std::string_view text, std::string_view tally, const Run& r
     auto in = [](const std::vector<std::string>& list, const std::string& s) {
       return std::find(list.begin(), list.end(), s) != list.end();
     };
-    if (!e.echo.empty() && !in(run.NETWORKEXCLUDE, e.network) &&
-        !in(run.ECHOEXCLUDE, e.echo)) {
+    if (!e.echo.empty() && !in(settings.excluded_networks, e.network) &&
+        !in(settings.excluded_echoes, e.echo)) {
       ++listed;
     }
   }
@@ -156,9 +155,9 @@ void CheckEchoReport(std::string_view text, std::string_view tally, const Run& r
   Require(second != lines.end() && static_cast<size_t>(second - rule) == listed + 2,
           "echorpt.rpt: rows do not match the tally");
   Require(second + 1 != lines.end() && second[1].starts_with("System Totals:") &&
-              HoldsWord(second[1], std::to_string(run.TOTALIN)) &&
-              HoldsWord(second[1], std::to_string(run.TOTALOUT)) &&
-              HoldsWord(second[1], std::to_string(run.TOTALDUPE)),
+              HoldsWord(second[1], std::to_string(totals.imported)) &&
+              HoldsWord(second[1], std::to_string(totals.exported)) &&
+              HoldsWord(second[1], std::to_string(totals.dupes)),
           "echorpt.rpt: totals row");
 }
 

@@ -1,11 +1,14 @@
 // What every fuzzed run must leave behind, whatever its input: a readable
-// activity log, whole tally files whose records agree with the run's
-// totals, and reports that end with their footer.
+// activity log, whole tally files whose records agree with the totals the
+// echomail collector counted, and reports that end with their footer.
 #pragma once
 
+#include <string>
 #include <string_view>
 
-#include "control/run.h"
+#include "app/settings.h"
+#include "store/echo_store.h"
+#include "store/record_index.h"
 
 namespace hubtally::fuzz {
 
@@ -13,13 +16,14 @@ namespace hubtally::fuzz {
 // separator, and the last line is ended.
 void CheckActivityLog(std::string_view text);
 
-// Sets the run's LASTREC and totals from echocnt.dat, for a run whose own
-// values are out of reach.
-void TakeEchoTotals(std::string_view bytes, Run& run);
+// The totals of echocnt.dat's records, for a run whose collector's own
+// totals are out of reach.
+EchoTotals AddUpEchoTally(std::string_view bytes);
 
-// echocnt.dat: LASTREC + 1 whole records, record 0 zero, record 1 nameless,
-// distinct names, meaningless bytes zero, counts adding up to the totals.
-void CheckEchoTally(std::string_view bytes, const Run& run);
+// echocnt.dat: whole records up to `last_record`, the store's last, record 0
+// zero, record 1 nameless, distinct names, meaningless bytes zero, counts
+// adding up to `totals`.
+void CheckEchoTally(std::string_view bytes, RecordIndex last_record, const EchoTotals& totals);
 
 // nodecnt.dat: whole records, record 0 zero, record 1 the blank record,
 // distinct names of at most 15 bytes, meaningless bytes zero.
@@ -31,9 +35,10 @@ void CheckWholeRecords(const std::string& name, std::string_view bytes, size_t r
 // A report: ended lines, the heading's first line empty, the footer last.
 void CheckReport(std::string_view text);
 
-// echorpt.rpt lists every echo of the tally that is not excluded, once,
-// and its totals row shows the run's totals.
-void CheckEchoReport(std::string_view text, std::string_view tally, const Run& run);
+// echorpt.rpt lists every echo of the tally that `settings` do not exclude,
+// once, and its totals row shows `totals`.
+void CheckEchoReport(std::string_view text, std::string_view tally, const Settings& settings,
+                     const EchoTotals& totals);
 
 // noderpt.rpt lists one line per node of the tally, less the blank record
 // when it counted nothing.

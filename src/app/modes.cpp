@@ -1,5 +1,6 @@
 #include "app/modes.h"
 
+#include <optional>
 #include <string_view>
 
 #include "backup/backup.h"
@@ -10,6 +11,7 @@
 #include "base/text_field.h"
 #include "collect/address_collector.h"
 #include "collect/echo_collector.h"
+#include "collect/gathered_counts.h"
 #include "collect/host_log.h"
 #include "collect/mailer_collector.h"
 #include "collect/node_collectors.h"
@@ -19,11 +21,23 @@
 #include "report/node_report.h"
 
 namespace hubtally {
+
+// What a mode's reading gathers for the modes after it, so that a run reads
+// each host log once: the E mode's reading of the utility log serves the N
+// mode; the N mode's reading of the server and poll logs serves the M and T
+// modes, or, without N, the M mode's serves the T mode. A later mode uses
+// what was gathered for it when the logs it finds are the ones gathered, and
+// reads them itself otherwise.
+struct LaterModes {
+  std::optional<GatheredNodeMessages> node_messages;
+  std::optional<GatheredList<MailerStore, MailerCounter>> mailers;
+  std::optional<GatheredList<AddressStore, AddressCounter>> addresses;
+};
+
 namespace {
 
-// The mailer and address reports take ten characters of a "+" line as their
-// date; the echomail report's date, six, is the utility log's.
-constexpr size_t kListDateWidth = 10;
+using GatheredMailers = GatheredList<MailerStore, MailerCounter>;
+using GatheredAddresses = GatheredList<AddressStore, AddressCounter>;
 
 // The records of a tally file after the blank one: the filler and the blank
 // record left out.
@@ -38,47 +52,105 @@ void CreateOrStop(int error, const std::string& path) {
   if (error != 0) throw FileError(error, path);
 }
 
+// The lists that read a log while a mode reads it for its own counts.
+struct ListReaders {
+  GatheredMailers* mailers = nullptr;
+  GatheredAddresses* addresses = nullptr;
+};
+
+// Reads `log` to its end: each line to `count`, and to the list gatherings
+// of `lists`, which see it as the list log `list_log`.
+template <class Count>
+void ReadLog(LineReader& log, Count count, ListReaders lists, std::string_view list_log) {
+  if (list_log.empty()) lists = {};
+  if (lists.mailers) lists.mailers->StartLog(std::string(list_log));
+  if (lists.addresses) lists.addresses->StartLog(std::string(list_log));
+  std::string_view line;
+  while (log.Next(line)) {
+    count(line);
+    if (lists.mailers) lists.mailers->Line(log, line);
+    if (lists.addresses) lists.addresses->Line(log, line);
+  }
+  if (lists.mailers) lists.mailers->EndLog();
+  if (lists.addresses) lists.addresses->EndLog();
+}
+
 // The logs the mailer and address modes read: mis.log always, then mis.1.log
-// and fidopoll.log when present. Each is opened into `reader` with its
-// section start, then handed to `read(is_server_log)`.
-template <class Read>
-void ReadListLogs(const RunContext& run, LineReader& reader, Read read) {
-  for (std::string_view name : {"mis.log", "mis.1.log", "fidopoll.log"}) {
-    const bool server_log = name == "mis.log";
-    const std::string path = run.settings.host_log_dir + std::string(name);
-    if (!server_log && !PathExists(path)) continue;
-    const std::string upper = ToUpperAscii(name);
-    if (reader.Open(path) != 0) {
-      throw RunError({"File " + std::string(name) + " could not be opened"},
-                     " ERROR: Could not open " + upper + "! ");
-    }
-    run.log.SectionStart(" Reading the " + upper + " file");
-    read(server_log);
+// and fidopoll.log when present.
+std::vector<std::string> ListLogs(const RunContext& run) {
+  std::vector<std::string> names = {"mis.log"};
+  for (const char* name : {"mis.1.log", "fidopoll.log"}) {
+    if (PathExists(run.settings.host_log_dir + name)) names.emplace_back(name);
+  }
+  return names;
+}
+
+// Opens list log `name` into `reader` and starts its section of the activity
+// log; a log that cannot be opened ends the run.
+void OpenListLog(const RunContext& run, LineReader& reader, const std::string& name) {
+  const std::string upper = ToUpperAscii(name);
+  if (reader.Open(run.settings.host_log_dir + name) != 0) {
+    throw RunError({"File " + name + " could not be opened"},
+                   " ERROR: Could not open " + upper + "! ");
+  }
+  run.log.SectionStart(" Reading the " + upper + " file");
+}
+
+// What was gathered for a list mode, when it covers exactly the logs the mode
+// now finds, each read to its end.
+template <class Gathered>
+const Gathered* Usable(const std::optional<Gathered>& gathered,
+                       const std::vector<std::string>& names) {
+  if (!gathered || gathered->logs().size() != names.size()) return nullptr;
+  for (size_t k = 0; k < names.size(); ++k) {
+    const auto& log = gathered->logs()[k];
+    if (log.name != names[k] || !log.complete) return nullptr;
+  }
+  return &*gathered;
+}
+
+// A list mode's turn with what was gathered for it: each log is still opened
+// (the run stops where it would have) and gets its section start; the list
+// file then holds what the mode would have counted up to that log.
+template <class Store, class Gathered, class AfterLog>
+void WriteGatheredList(const RunContext& run, Store& store, const Gathered& gathered,
+                       AfterLog after_log) {
+  LineReader reader;
+  for (const auto& log : gathered.logs()) {
+    OpenListLog(run, reader, log.name);
+    reader.Close();
+    store.WriteRecords(log.records_after);
+    after_log(log);
   }
 }
 
 // The server log and its rotated copies, mis.1.log, mis.2.log, ... up to the
-// first missing number, each read for the fifteen server instances.
-void CountServerLogs(const RunContext& run, NodeStore& store) {
+// first missing number, each read for the fifteen server instances; mis.log
+// and mis.1.log are also shown to the list gatherings.
+void CountServerLogs(const RunContext& run, NodeStore& store, ListReaders lists) {
   const std::string& host = run.settings.host_log_dir;
   LineReader server_log;
   if (int error = server_log.Open(host + "mis.log"); error != 0) {
     throw RunError({FileHandlingErrorLine(ErrorText(error))});
   }
-  CountServerLog(server_log, store, run.log);
-  for (int32_t n = 1;; ++n) {
-    std::string rotated = host + "mis." + std::to_string(n) + ".log";
+  for (int32_t n = 0;; ++n) {
+    ServerLogCounter counter(store, run.log);
+    ReadLog(
+        server_log, [&](std::string_view line) { counter.Line(server_log, line); }, lists,
+        n == 0   ? "mis.log"
+        : n == 1 ? "mis.1.log"
+                 : "");
+    server_log.Close();
+    counter.Finish();
+    std::string rotated = host + "mis." + std::to_string(n + 1) + ".log";
     if (!PathExists(rotated)) break;
     if (int error = server_log.Open(rotated); error != 0) {
       throw RunError({FileHandlingErrorLine(ErrorText(error)), rotated});
     }
-    CountServerLog(server_log, store, run.log);
   }
 }
 
-}  // namespace
-
-EchoOutcome EchoMode(const RunContext& run) {
+EchoOutcome RunEchoMode(const RunContext& run, LaterModes* later) {
   EnterDirectory(run.run_dir);
   EchoStore store(run.log);
   CreateOrStop(store.Create(kEchoTallyFile), kEchoTallyFile);
@@ -86,7 +158,15 @@ EchoOutcome EchoMode(const RunContext& run) {
   OpenHostLog(utility_log, run.settings.host_log_dir, "mutil.log",
               "File mutil.log, could not be opened", {});
   run.log.Line(" Processing Incoming Echomail");
-  EchoLogCount count = CountEchoLog(utility_log, run.settings.own_addresses, store);
+  EchoLogCounter counter(run.settings.own_addresses, store);
+  GatheredNodeMessages* nodes =
+      later && run.options.nodes ? &later->node_messages.emplace() : nullptr;
+  std::string_view line;
+  while (utility_log.Next(line)) {
+    counter.Line(utility_log, line);
+    if (nodes) nodes->Line(utility_log, line);
+  }
+  EchoLogCount count = counter.Count();
   const RecordIndex last = store.LastRecord();
   store.Close();
 
@@ -101,7 +181,7 @@ EchoOutcome EchoMode(const RunContext& run) {
   return outcome;
 }
 
-NodeOutcome NodeMode(const RunContext& run) {
+NodeOutcome RunNodeMode(const RunContext& run, LaterModes* later) {
   EnterDirectory(run.run_dir);
   const std::string& host = run.settings.host_log_dir;
   NodeStore store(run.log);
@@ -112,15 +192,27 @@ NodeOutcome NodeMode(const RunContext& run) {
                 " ERROR: Could not open MUTIL.LOG! ");
     CreateOrStop(store.Create(kNodeTallyFile), kNodeTallyFile);
     run.log.SectionStart(" Reading MUTIL.LOG to gather information");
-    report_date = CountUtilityLogNodes(utility_log, store);
+    if (later && later->node_messages) {
+      later->node_messages->CountInto(store);
+      report_date = later->node_messages->date();
+      later->node_messages.reset();
+    } else {
+      report_date = CountUtilityLogNodes(utility_log, store);
+    }
   }
-  CountServerLogs(run, store);
+  ListReaders lists;
+  if (later && run.options.mailers) lists.mailers = &later->mailers.emplace();
+  if (later && run.options.addresses) lists.addresses = &later->addresses.emplace();
+  CountServerLogs(run, store, lists);
   {
     LineReader poll_log;
     OpenHostLog(poll_log, host, "fidopoll.log", "File fidopoll.log, could not be opened",
                 " ERROR: Could not open FIDOPOLL.LOG! ");
     run.log.SectionStart(" Reading the FIDOPOLL.LOG file");
-    CountPollLog(poll_log, store);
+    PollLogCounter counter(store);
+    ReadLog(
+        poll_log, [&](std::string_view line) { counter.Line(poll_log, line); }, lists,
+        "fidopoll.log");
   }
   if (PathExists(host + "qwkpoll.log")) {
     LineReader qwk_log;
@@ -139,23 +231,46 @@ NodeOutcome NodeMode(const RunContext& run) {
   return outcome;
 }
 
-MailerOutcome MailerMode(const RunContext& run, std::string report_date) {
+MailerOutcome RunMailerMode(const RunContext& run, std::string report_date, LaterModes* later) {
   MailerStore store;
   if (store.Create(kMailerTallyFile) != 0) {
     throw RunError({"File maillist.dat could not be rewritten"},
                    " ERROR: Could not rewrite MAILLIST.DAT! ");
   }
-  LineReader reader;
-  ReadListLogs(run, reader, [&](bool server_log) {
-    if (!server_log) return CountMailerLog(reader, store);
-    store.WriteBlankRecord();
-    // A date set earlier in the run stays; otherwise the server log gives it,
-    // taken while its mailers are counted.
-    if (!report_date.empty()) return CountMailerLog(reader, store);
-    PlusLineDate date(kListDateWidth);
-    CountMailerLog(reader, store, &date);
-    report_date = date.date();
-  });
+  // A date set earlier in the run stays; otherwise the server log gives it.
+  const bool dating = report_date.empty();
+  const std::vector<std::string> names = ListLogs(run);
+  if (const GatheredMailers* gathered = later ? Usable(later->mailers, names) : nullptr) {
+    WriteGatheredList(run, store, *gathered, [&](const GatheredMailers::Log& log) {
+      if (!dating || log.name != "mis.log") return;
+      PlusLineDate date(kListDateWidth);
+      log.dates.ShowTo(date);
+      report_date = date.date();
+    });
+  } else {
+    ListReaders lists;
+    if (later && run.options.addresses) lists.addresses = &later->addresses.emplace();
+    LineReader reader;
+    for (const std::string& name : names) {
+      OpenListLog(run, reader, name);
+      MailerCounter counter(store);
+      PlusLineDate date(kListDateWidth);
+      bool scanning = false;
+      if (name == "mis.log") {
+        store.WriteBlankRecord();
+        scanning = dating;  // taken while the mailers are counted
+      }
+      ReadLog(
+          reader,
+          [&](std::string_view line) {
+            if (scanning) scanning = date.Look(line);
+            counter.Line(reader, line);
+          },
+          lists, name);
+      if (dating && name == "mis.log") report_date = date.date();
+    }
+  }
+  if (later) later->mailers.reset();
 
   std::vector<MailerTally> table =
       TallyFile<MailerCodec>::Load(kMailerTallyFile, 1, store.LastRecord());
@@ -166,18 +281,31 @@ MailerOutcome MailerMode(const RunContext& run, std::string report_date) {
   return outcome;
 }
 
-AddressOutcome AddressMode(const RunContext& run, std::string report_date) {
+AddressOutcome RunAddressMode(const RunContext& run, std::string report_date, LaterModes* later) {
   AddressStore store;
   if (store.Create(kAddressTallyFile) != 0) {
     throw RunError({"File onetlist.dat could not be rewritten"},
                    " ERROR: Could not rewrite ONETLIST.DAT! ");
   }
-  LineReader reader;
-  ReadListLogs(run, reader, [&](bool) {
-    PlusLineDate date(kListDateWidth, report_date);
-    CountAddressLog(reader, store, date);
-    report_date = date.date();
-  });
+  // Each log's first lines may set the date (the date rule of PlusLineDate,
+  // started from the date as it stands).
+  const std::vector<std::string> names = ListLogs(run);
+  if (const GatheredAddresses* gathered = later ? Usable(later->addresses, names) : nullptr) {
+    WriteGatheredList(run, store, *gathered, [&](const GatheredAddresses::Log& log) {
+      PlusLineDate date(kListDateWidth, report_date);
+      log.dates.ShowTo(date);
+      report_date = date.date();
+    });
+  } else {
+    LineReader reader;
+    for (const std::string& name : names) {
+      OpenListLog(run, reader, name);
+      PlusLineDate date(kListDateWidth, report_date);
+      CountAddressLog(reader, store, date);
+      report_date = date.date();
+    }
+  }
+  if (later) later->addresses.reset();
   store.Close();
 
   // The list has no blank record: every entry counts.
@@ -189,8 +317,6 @@ AddressOutcome AddressMode(const RunContext& run, std::string report_date) {
   WriteAddressReport(out, outcome.report, run.page);
   return outcome;
 }
-
-namespace {
 
 // Runs one mode, telling the hooks how it ended.
 template <class Mode>
@@ -207,27 +333,37 @@ void RunMode(DataMode which, Mode mode, RunOutcome& outcome, const ModeHooks& ho
 
 }  // namespace
 
+EchoOutcome EchoMode(const RunContext& run) { return RunEchoMode(run, nullptr); }
+NodeOutcome NodeMode(const RunContext& run) { return RunNodeMode(run, nullptr); }
+MailerOutcome MailerMode(const RunContext& run, std::string report_date) {
+  return RunMailerMode(run, std::move(report_date), nullptr);
+}
+AddressOutcome AddressMode(const RunContext& run, std::string report_date) {
+  return RunAddressMode(run, std::move(report_date), nullptr);
+}
+
 void RunDataModes(const RunContext& run, RunOutcome& outcome, const ModeHooks& hooks) {
   const Options& options = run.options;
+  LaterModes later;
   std::string report_date;  // shared by the echomail, mailer and address reports
   if (options.echo) {
     RunMode(
         DataMode::kEcho,
         [&] {
-          outcome.echo = EchoMode(run);
+          outcome.echo = RunEchoMode(run, &later);
           report_date = outcome.echo->report.date;
         },
         outcome, hooks);
   }
   if (options.nodes) {
     RunMode(
-        DataMode::kNodes, [&] { outcome.nodes = NodeMode(run); }, outcome, hooks);
+        DataMode::kNodes, [&] { outcome.nodes = RunNodeMode(run, &later); }, outcome, hooks);
   }
   if (options.mailers) {
     RunMode(
         DataMode::kMailers,
         [&] {
-          outcome.mailers = MailerMode(run, report_date);
+          outcome.mailers = RunMailerMode(run, report_date, &later);
           report_date = outcome.mailers->report.date;
         },
         outcome, hooks);
@@ -236,7 +372,7 @@ void RunDataModes(const RunContext& run, RunOutcome& outcome, const ModeHooks& h
     RunMode(
         DataMode::kAddresses,
         [&] {
-          outcome.addresses = AddressMode(run, report_date);
+          outcome.addresses = RunAddressMode(run, report_date, &later);
           report_date = outcome.addresses->report.date;
         },
         outcome, hooks);

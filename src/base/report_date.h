@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,40 @@ class PlusLineDate {
  private:
   size_t width_;
   std::string date_;
+};
+
+// What a log's lines mean to a date scan, gathered while the log is read for
+// another purpose, so that a later mode's scan needs no reading of its own:
+// the first line (the only one a scan that starts with a date looks at,
+// unless it empties the date) and the first later "+" line that gives a
+// date (where every scan that still has none stops).
+class DateLines {
+ public:
+  explicit DateLines(size_t width) : width_(width) {}
+
+  // Every line of the log, in order.
+  void Look(std::string_view line) {
+    if (lines_ == 0) {
+      first_.assign(line.substr(0, 2 + width_));
+    } else if (!later_ && BeginsWith(line, "+") && line.size() > 2) {
+      later_.emplace(line.substr(0, 2 + width_));
+    }
+    ++lines_;
+  }
+  // Whether a later line can still matter.
+  bool Complete() const { return lines_ > 0 && later_.has_value(); }
+
+  // Shows `scan` what the whole log would have: the same date results.
+  void ShowTo(PlusLineDate& scan) const {
+    if (lines_ == 0 || !scan.Look(first_) || !later_) return;
+    scan.Look(*later_);
+  }
+
+ private:
+  size_t width_;
+  size_t lines_ = 0;
+  std::string first_;
+  std::optional<std::string> later_;
 };
 
 }  // namespace hubtally

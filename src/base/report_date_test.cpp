@@ -36,5 +36,34 @@ TEST(PlusLineDateTest, TheCharactersAfterTheFirstTwoOfTheFirstPlusLineThatGivesA
   }
 }
 
+TEST(DateLinesTest, ShowingTheGatheredLinesGivesTheScanOfTheWholeLog) {
+  // Every log of a few kinds of lines, every starting date: the scan fed
+  // from the gathered lines ends where the scan over the whole log does.
+  const std::vector<std::string> kinds = {"x", "+", "+ ", "+ 2019.10.21", "+ 2020.01.01 12:00",
+                                          "+12", ""};
+  const std::vector<std::string> starts = {"", "2000.01.01"};
+  std::vector<std::vector<std::string>> logs = {{}};
+  for (int length = 1; length <= 4; ++length) {
+    std::vector<std::vector<std::string>> longer;
+    for (const auto& log : logs) {
+      if (static_cast<int>(log.size()) != length - 1) continue;
+      for (const std::string& kind : kinds) {
+        longer.push_back(log);
+        longer.back().push_back(kind);
+      }
+    }
+    logs.insert(logs.end(), longer.begin(), longer.end());
+  }
+  for (const auto& log : logs) {
+    for (const std::string& start : starts) {
+      DateLines gathered(10);
+      for (const std::string& line : log) gathered.Look(line);
+      PlusLineDate shown(10, start);
+      gathered.ShowTo(shown);
+      EXPECT_EQ(shown.date(), Scan(10, start, log)) << testing::PrintToString(log) << start;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hubtally

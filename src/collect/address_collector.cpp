@@ -9,7 +9,6 @@
 namespace hubtally {
 namespace {
 
-constexpr std::string_view kAddressLine = " ADR ";
 constexpr std::string_view kCut = "ADR ";
 
 std::string_view AfterCut(std::string_view line) {
@@ -80,16 +79,20 @@ bool AddressLine::Next(AnnouncedAddress& out) {
   return true;
 }
 
+void AddressCounter::Line(const LineReader& log, std::string_view line) {
+  if (!address_line_.In(log, line)) return;
+  AddressLine addresses(line);
+  AnnouncedAddress a;
+  while (addresses.Next(a)) store_.CountAnnouncement(a.zone, a.net, a.node, a.network, a.first);
+}
+
 void CountAddressLog(LineReader& log, AddressStore& store, PlusLineDate& date) {
+  AddressCounter counter(store);
   bool dating = true;
-  MarkerScan address_line(kAddressLine);  // most lines are none: searched ahead
   std::string_view line;
   while (log.Next(line)) {
     if (dating) dating = date.Look(line);
-    if (!address_line.In(log, line)) continue;
-    AddressLine addresses(line);
-    AnnouncedAddress a;
-    while (addresses.Next(a)) store.CountAnnouncement(a.zone, a.net, a.node, a.network, a.first);
+    counter.Line(log, line);
   }
   log.Close();
 }

@@ -21,10 +21,24 @@
 #include <string_view>
 
 #include "base/line_reader.h"
+#include "base/marker_scan.h"
 #include "base/report_date.h"
 #include "store/address_store.h"
 
 namespace hubtally {
+
+// The counting of one log, a line at a time, each line the one the log's
+// reader served last (so another counter may look at the same lines).
+class AddressCounter {
+ public:
+  explicit AddressCounter(AddressStore& store) : store_(store) {}
+
+  void Line(const LineReader& log, std::string_view line);
+
+ private:
+  AddressStore& store_;
+  MarkerScan address_line_{" ADR "};  // most lines are none: searched ahead
+};
 
 // Reads `log` once, from its first line to its last, into `store`, and closes
 // it. Every line is also shown to `date` until it has its date.

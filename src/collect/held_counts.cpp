@@ -22,7 +22,7 @@ HeldCounts::~HeldCounts() {
   if (file_) std::fclose(file_);
 }
 
-void HeldCounts::Add(NodeCount what, std::string_view address, int32_t amount) {
+void HeldCounts::Add(std::string_view address, NodeCount what, int32_t amount) {
   size_t at = memory_.size();
   memory_.resize(at + kCountSize);
   uint8_t* out = memory_.data() + at;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "collect/node_counts.h"
 #include "store/node_store.h"
 
 namespace hubtally {
@@ -20,7 +21,7 @@ struct HeldCount {
   int32_t amount;
 };
 
-class HeldCounts {
+class HeldCounts final : public NodeCounts {
  public:
   HeldCounts() = default;
   HeldCounts(const HeldCounts&) = delete;
@@ -28,7 +29,10 @@ class HeldCounts {
   HeldCounts(HeldCounts&& other) noexcept;
   ~HeldCounts();
 
-  void Add(NodeCount what, std::string_view address, int32_t amount);
+  // Whether no count is held.
+  bool empty() const { return memory_.empty() && !file_used_; }
+
+  void Add(std::string_view address, NodeCount what, int32_t amount) override;
 
   // Calls f(const HeldCount&) for every count in the order added, then
   // empties the store of held counts.

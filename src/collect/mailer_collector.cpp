@@ -1,7 +1,5 @@
 #include "collect/mailer_collector.h"
 
-#include "base/marker_scan.h"
-
 namespace hubtally {
 namespace {
 
@@ -15,13 +13,17 @@ void CountMailerLine(std::string_view line, MailerStore& store) {
   store.CountSighting(line.substr(at + kMailerMarker.size()));
 }
 
+void MailerCounter::Line(const LineReader& log, std::string_view line) {
+  if (mailer_.In(log, line)) CountMailerLine(line, store_);
+}
+
 void CountMailerLog(LineReader& log, MailerStore& store, PlusLineDate* date) {
-  MarkerScan mailer(kMailerMarker);  // most lines name no mailer: searched ahead
+  MailerCounter counter(store);
   bool dating = date != nullptr;
   std::string_view line;
   while (log.Next(line)) {
     if (dating) dating = date->Look(line);
-    if (mailer.In(log, line)) CountMailerLine(line, store);
+    counter.Line(log, line);
   }
 }
 

@@ -1,30 +1,103 @@
 // The four node collectors. Each counts its host log's lines into the node
 // store under one reading scheme: some lines start a group and set the
 // current address; every line is then tested for each of the collector's
-// other line kinds, in order; fields are cut with NodeLogField. Each reads
-// its log, already open, from the first line to the last.
+// other line kinds, in order; fields are cut with NodeLogField.
+//
+// The counters take the log a line at a time, each line the one the log's
+// reader served last, so that one reading of a log can feed several modes;
+// the Count... functions read a whole log, already open, from its first
+// line to its last.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "base/activity_log.h"
 #include "base/line_reader.h"
+#include "base/marker_scan.h"
+#include "base/report_date.h"
+#include "collect/held_counts.h"
+#include "collect/node_counts.h"
 #include "store/node_store.h"
 
 namespace hubtally {
 
-// The utility log: messages imported from the node whose packet is being
-// tossed, and exported to the node an export line names. Returns the node
-// report's date: the first "+" line's 6 characters after its first two.
-std::string CountUtilityLogNodes(LineReader& utility_log, NodeStore& store);
+// The node report's date: 6 characters of the utility log's first "+" line.
+inline constexpr size_t kNodeDateWidth = 6;
 
-// One server log: the sessions of the fifteen server instances, each pass
-// announced in the activity log (" Reading the MIS.LOG file for node# n"),
-// their counts reaching the store in pass order, from a single read of the
-// log.
-void CountServerLog(LineReader& server_log, NodeStore& store, ActivityLog& log);
+// The utility log: messages imported from the node whose packet is being
+// tossed, and exported to the node an export line names.
+class UtilityLogNodeCounter {
+ public:
+  explicit UtilityLogNodeCounter(NodeCounts& counts) : counts_(counts) {}
+
+  void Line(const LineReader& log, std::string_view line);
+  // The node report's date, from the first "+" line counted.
+  const std::string& date() const { return date_.date(); }
+
+ private:
+  NodeCounts& counts_;
+  std::string current_;  // the origin of the packet being tossed
+  MarkerScan importing_{"Importing "}, pkt_{".pkt "}, PKT_{".PKT "};
+  MarkerScan import_{"Import "}, import_from_{"Import from"}, export_{"Export "};
+  PlusLineDate date_{kNodeDateWidth};
+  bool dating_ = true;
+};
+
+// How the utility log announces a node's new record.
+std::string_view UtilityLogNewNodeText(NodeCount what);
+
+// One server log: the sessions of the fifteen server instances. Pass 1
+// counts straight into the store; the counts of passes 2 to 15 are held and
+// reach the store, each pass announced in the activity log (" Reading the
+// MIS.LOG file for node# n"), when the log is finished.
+class ServerLogCounter {
+ public:
+  ServerLogCounter(NodeStore& store, ActivityLog& log);
+
+  void Line(const LineReader& log, std::string_view line);
+  // After the log's last line: the held passes, in pass order.
+  void Finish();
+
+  static constexpr int32_t kInstances = 15;
+
+ private:
+  struct Markers {
+    MarkerScan key{" BINKP "};
+    MarkerScan authenticating{"Authenticating "};
+    MarkerScan unsecured{"Unsecured session"};
+    MarkerScan receiving{"Receiving: "};
+    MarkerScan sending{"Sending: "};
+  };
+  static constexpr size_t kPassSlots = kInstances + 1;  // indexed by the pass number, 1 to 15
+
+  void Count(int pass, NodeCount what, std::string_view address, int32_t amount);
+
+  NodeStore& store_;
+  ActivityLog& log_;
+  Markers markers_;
+  uint32_t in_group_ = 0;                        // bit n: pass n is inside a group
+  std::array<std::string, kPassSlots> current_;  // each pass's current address
+  std::array<HeldCounts, kPassSlots> later_;     // the counts of passes 2 to 15
+};
 
 // The poll log: the host's own polls and their transfer sizes.
+class PollLogCounter {
+ public:
+  explicit PollLogCounter(NodeStore& store) : store_(store) {}
+
+  void Line(const LineReader& log, std::string_view line);
+
+ private:
+  NodeStore& store_;
+  std::string current_;  // the node being polled
+  MarkerScan poll_{" Polling BINKP node "}, receiving_{"Receiving: "}, sending_{"Sending: "};
+};
+
+// Whole logs, already open, from the first line to the last. Each returns
+// when the log is read; the server log is closed then.
+std::string CountUtilityLogNodes(LineReader& utility_log, NodeStore& store);
+void CountServerLog(LineReader& server_log, NodeStore& store, ActivityLog& log);
 void CountPollLog(LineReader& poll_log, NodeStore& store);
 
 // The QWK poll log: messages exchanged with QWK networks.

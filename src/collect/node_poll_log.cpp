@@ -1,26 +1,26 @@
-#include "base/marker_scan.h"
 #include "base/text_field.h"
 #include "collect/node_collectors.h"
 #include "collect/node_count_rules.h"
 
 namespace hubtally {
 
-void CountPollLog(LineReader& poll_log, NodeStore& store) {
-  std::string current;  // the node being polled
-  MarkerScan poll(" Polling BINKP node "), receiving("Receiving: "), sending("Sending: ");
-  std::string_view line;
-  while (poll_log.Next(line)) {
-    if (poll.In(poll_log, line)) {
-      SetCurrentAddress(current, NodeLogField(line, "node ", " "));
-      store.Count(current, NodeCount::kConnection, " Adding Connection to ");
-    }
-    if (receiving.In(poll_log, line)) {
-      store.Count(current, NodeCount::kBytesIn, " Connection to ", TransferSize(line));
-    }
-    if (sending.In(poll_log, line)) {
-      store.Count(current, NodeCount::kBytesOut, " Connection to ", TransferSize(line));
-    }
+void PollLogCounter::Line(const LineReader& log, std::string_view line) {
+  if (poll_.In(log, line)) {
+    SetCurrentAddress(current_, NodeLogField(line, "node ", " "));
+    store_.Count(current_, NodeCount::kConnection, " Adding Connection to ");
   }
+  if (receiving_.In(log, line)) {
+    store_.Count(current_, NodeCount::kBytesIn, " Connection to ", TransferSize(line));
+  }
+  if (sending_.In(log, line)) {
+    store_.Count(current_, NodeCount::kBytesOut, " Connection to ", TransferSize(line));
+  }
+}
+
+void CountPollLog(LineReader& poll_log, NodeStore& store) {
+  PollLogCounter counter(store);
+  std::string_view line;
+  while (poll_log.Next(line)) counter.Line(poll_log, line);
 }
 
 }  // namespace hubtally

@@ -4,15 +4,13 @@
 
 #include "base/marker_scan.h"
 #include "base/text_field.h"
-#include "collect/held_counts.h"
 #include "collect/node_collectors.h"
 #include "collect/node_count_rules.h"
 
 namespace hubtally {
 namespace {
 
-constexpr int32_t kInstances = 15;
-constexpr size_t kPassSlots = kInstances + 1;  // indexed by the pass number, 1 to 15
+constexpr int32_t kInstances = ServerLogCounter::kInstances;
 constexpr std::string_view kKey = " BINKP ";
 
 // What one line holds, worked out once for all fifteen passes.
@@ -21,15 +19,6 @@ struct LineMarks {
   bool authenticating = false, unsecured = false, receiving = false, sending = false;
 
   bool Matters() const { return keys || authenticating || unsecured || receiving || sending; }
-};
-
-// The markers of the server log, searched ahead in the log.
-struct ServerMarkers {
-  MarkerScan key{kKey};
-  MarkerScan authenticating{"Authenticating "};
-  MarkerScan unsecured{"Unsecured session"};
-  MarkerScan receiving{"Receiving: "};
-  MarkerScan sending{"Sending: "};
 };
 
 // The instance keys a line holds: " BINKP " followed by the instance's
@@ -50,7 +39,8 @@ uint32_t InstanceKeys(MarkerScan& key, const LineReader& log, std::string_view l
   return keys;
 }
 
-LineMarks MarksOf(ServerMarkers& markers, const LineReader& log, std::string_view line) {
+template <class Markers>
+LineMarks MarksOf(Markers& markers, const LineReader& log, std::string_view line) {
   LineMarks m;
   m.keys = InstanceKeys(markers.key, log, line);
   m.authenticating = markers.authenticating.In(log, line);
@@ -66,45 +56,10 @@ std::string_view SessionAddress(std::string_view line) {
   return NodeLogField(line, "Authenticating ", Holds(line, "@") ? "@" : " ");
 }
 
-// The fifteen instance passes over one line at once. A pass is inside a
-// group or not (bit n of `in_group`) and has its group's current address.
-struct Passes {
-  uint32_t in_group = 0;
-  std::array<std::string, kPassSlots> current;
-};
-
 // Calls f(n) for each pass n whose bit is set, in pass order.
 template <class F>
 void ForEachPass(uint32_t passes, F f) {
   for (; passes != 0; passes &= passes - 1) f(std::countr_zero(passes));
-}
-
-// The key rule and the line kinds for every pass over one line; `count`
-// takes each pass's counting operations (connection, incoming size, outgoing
-// size) in the order that pass makes them.
-template <class Count>
-void PassLine(Passes& p, std::string_view line, const LineMarks& m, Count&& count) {
-  if (m.authenticating) {
-    // Every pass looks at the key: a pass whose key the line holds starts a
-    // group with the session's address, every other pass is outside.
-    p.in_group = m.keys;
-    std::string_view address = m.keys ? SessionAddress(line) : std::string_view();
-    ForEachPass(m.keys, [&](int n) {
-      SetCurrentAddress(p.current[n], address);
-      count(n, NodeCount::kConnection, p.current[n], 0);
-    });
-  } else {
-    p.in_group |= m.keys;  // a pass outside a group enters it at its key
-  }
-  if (m.unsecured) ForEachPass(p.in_group, [&](int n) { p.current[n].clear(); });
-  if (m.receiving) {
-    int32_t received = TransferSize(line);
-    ForEachPass(p.in_group, [&](int n) { count(n, NodeCount::kBytesIn, p.current[n], received); });
-  }
-  if (m.sending) {
-    int32_t sent = TransferSize(line);
-    ForEachPass(p.in_group, [&](int n) { count(n, NodeCount::kBytesOut, p.current[n], sent); });
-  }
 }
 
 std::string_view NewRecordText(NodeCount what) {
@@ -124,34 +79,62 @@ void StartPass(ActivityLog& log, int32_t n) {
 
 }  // namespace
 
-void CountServerLog(LineReader& server_log, NodeStore& store, ActivityLog& log) {
-  auto record = [&](NodeCount what, std::string_view address, int32_t amount) {
-    store.Count(address, what, NewRecordText(what), amount);
-  };
+ServerLogCounter::ServerLogCounter(NodeStore& store, ActivityLog& log) : store_(store), log_(log) {
+  StartPass(log_, 1);
+}
 
-  // Pass 1 counts straight into the tally file while the log is read; the
-  // counts of passes 2 to 15 are held back and follow in pass order.
-  Passes passes;
-  std::array<HeldCounts, kPassSlots> later;
-  auto count = [&](int n, NodeCount what, std::string_view address, int32_t amount) {
-    if (n == 1) {
-      record(what, address, amount);
-    } else {
-      later[n].Add(what, address, amount);
-    }
-  };
-  StartPass(log, 1);
-  ServerMarkers markers;
-  std::string_view line;
-  while (server_log.Next(line)) {
-    LineMarks m = MarksOf(markers, server_log, line);
-    if (m.Matters()) PassLine(passes, line, m, count);  // else no pass changes or counts
+void ServerLogCounter::Count(int pass, NodeCount what, std::string_view address, int32_t amount) {
+  if (pass == 1) {
+    store_.Count(address, what, NewRecordText(what), amount);
+  } else {
+    later_[pass].Add(address, what, amount);
   }
-  server_log.Close();
+}
+
+// The key rule and the line kinds for all fifteen passes over one line at
+// once; each pass makes its counts (connection, incoming size, outgoing
+// size) in the order it would alone.
+void ServerLogCounter::Line(const LineReader& log, std::string_view line) {
+  LineMarks m = MarksOf(markers_, log, line);
+  if (!m.Matters()) return;  // no pass changes or counts
+  if (m.authenticating) {
+    // Every pass looks at the key: a pass whose key the line holds starts a
+    // group with the session's address, every other pass is outside.
+    in_group_ = m.keys;
+    std::string_view address = m.keys ? SessionAddress(line) : std::string_view();
+    ForEachPass(m.keys, [&](int n) {
+      SetCurrentAddress(current_[n], address);
+      Count(n, NodeCount::kConnection, current_[n], 0);
+    });
+  } else {
+    in_group_ |= m.keys;  // a pass outside a group enters it at its key
+  }
+  if (m.unsecured) ForEachPass(in_group_, [&](int n) { current_[n].clear(); });
+  if (m.receiving) {
+    int32_t received = TransferSize(line);
+    ForEachPass(in_group_, [&](int n) { Count(n, NodeCount::kBytesIn, current_[n], received); });
+  }
+  if (m.sending) {
+    int32_t sent = TransferSize(line);
+    ForEachPass(in_group_, [&](int n) { Count(n, NodeCount::kBytesOut, current_[n], sent); });
+  }
+}
+
+void ServerLogCounter::Finish() {
   for (int32_t n = 2; n <= kInstances; ++n) {
-    StartPass(log, n);
-    later[n].Replay([&](const HeldCount& c) { record(c.what, c.address, c.amount); });
+    StartPass(log_, n);
+    later_[n].Replay([&](const HeldCount& c) {
+      store_.Count(c.address, c.what, NewRecordText(c.what), c.amount);
+    });
   }
+}
+
+void CountServerLog(LineReader& server_log, NodeStore& store, ActivityLog& log) {
+  ServerLogCounter counter(store, log);
+  std::string_view line;
+  while (server_log.Next(line)) counter.Line(server_log, line);
+  server_log.Close();
+  counter.Finish();
 }
 
 }  // namespace hubtally

@@ -1,13 +1,9 @@
-#include "base/marker_scan.h"
-#include "base/report_date.h"
 #include "base/text_field.h"
 #include "collect/node_collectors.h"
 #include "collect/node_count_rules.h"
 
 namespace hubtally {
 namespace {
-
-constexpr size_t kNodeDateWidth = 6;
 
 // The export line's destination: after " to " up to "@" or a space; of a
 // text with spaces, its first word.
@@ -21,28 +17,28 @@ std::string_view ExportAddress(std::string_view line) {
 
 }  // namespace
 
-std::string CountUtilityLogNodes(LineReader& utility_log, NodeStore& store) {
+std::string_view UtilityLogNewNodeText(NodeCount what) {
+  return what == NodeCount::kMessageIn ? " Incoming Echomail from " : " Outgoing Echomail to ";
+}
+
+void UtilityLogNodeCounter::Line(const LineReader& log, std::string_view line) {
   // Nothing counted depends on the date, so it is taken during the counting.
-  PlusLineDate date(kNodeDateWidth);
-  bool dating = true;
-  std::string current;  // the origin of the packet being tossed
-  MarkerScan importing("Importing "), pkt(".pkt "), PKT(".PKT ");
-  MarkerScan import("Import "), import_from("Import from"), export_("Export ");
-  std::string_view line;
-  while (utility_log.Next(line)) {
-    if (dating) dating = date.Look(line);
-    const LineReader& log = utility_log;
-    if (importing.In(log, line) && (pkt.In(log, line) || PKT.In(log, line))) {
-      SetCurrentAddress(current, NodeLogField(line, " (", " "));
-    }
-    if (import.In(log, line) && !import_from.In(log, line)) {
-      store.Count(current, NodeCount::kMessageIn, " Incoming Echomail from ");
-    }
-    if (export_.In(log, line)) {
-      store.Count(ExportAddress(line), NodeCount::kMessageOut, " Outgoing Echomail to ");
-    }
+  if (dating_) dating_ = date_.Look(line);
+  if (importing_.In(log, line) && (pkt_.In(log, line) || PKT_.In(log, line))) {
+    SetCurrentAddress(current_, NodeLogField(line, " (", " "));
   }
-  return date.date();
+  if (import_.In(log, line) && !import_from_.In(log, line)) {
+    counts_.Add(current_, NodeCount::kMessageIn, 0);
+  }
+  if (export_.In(log, line)) counts_.Add(ExportAddress(line), NodeCount::kMessageOut, 0);
+}
+
+std::string CountUtilityLogNodes(LineReader& utility_log, NodeStore& store) {
+  CountsIntoStore counts(store, UtilityLogNewNodeText);
+  UtilityLogNodeCounter counter(counts);
+  std::string_view line;
+  while (utility_log.Next(line)) counter.Line(utility_log, line);
+  return counter.date();
 }
 
 }  // namespace hubtally

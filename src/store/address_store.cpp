@@ -50,6 +50,22 @@ int AddressStore::Create(const std::string& path) {
   return records_.Create(path);
 }
 
+void AddressStore::CreateInMemory() {
+  by_address_.clear();
+  by_network_.clear();
+  records_.CreateInMemory();
+}
+
+void AddressStore::WriteRecords(const std::vector<AddressTally>& records) {
+  for (size_t k = 1; k < records.size(); ++k) {
+    if (static_cast<RecordIndex>(k) <= records_.LastRecord()) {
+      records_.Put(static_cast<RecordIndex>(k), records[k]);
+    } else {
+      Append(records[k]);
+    }
+  }
+}
+
 void AddressStore::Append(const AddressTally& entry) {
   RecordIndex k = records_.Append(entry);
   // Both indexes keep the first entry of their key, as a scan from record 1 finds it.

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "base/own_addresses.h"
 #include "store/first_record_index.h"
@@ -48,6 +49,12 @@ class AddressStore {
   // Creates the file empty. Returns 0 or the error number, which the caller
   // words.
   int Create(const std::string& path);
+  // Starts an empty list with no file behind it, for counts gathered before
+  // the file may be made.
+  void CreateInMemory();
+  // Writes `records` (the filler record 0 first, as records() gives them) as
+  // the file's entries: what a list kept in memory had counted.
+  void WriteRecords(const std::vector<AddressTally>& records);
 
   // One announcement of zone:net/node@network (`network` as announced, cut
   // here to 8 characters). An address not yet listed under any network gets
@@ -59,6 +66,7 @@ class AddressStore {
                          bool first_on_line);
 
   const AddressTally& Get(RecordIndex k) const { return records_.Get(k); }
+  const std::vector<AddressTally>& records() const { return records_.records(); }
   RecordIndex LastRecord() const { return records_.LastRecord(); }
   void Close() { records_.Close(); }
 

@@ -21,6 +21,18 @@ int MailerStore::Create(const std::string& path) {
   return records_.Create(path);
 }
 
+void MailerStore::CreateInMemory() {
+  by_name_.Clear();
+  records_.CreateInMemory();
+}
+
+void MailerStore::WriteRecords(const std::vector<MailerTally>& records) {
+  for (size_t k = 1; k < records.size(); ++k) {
+    records_.Put(static_cast<RecordIndex>(k), records[k]);
+    by_name_.Add(records[k].mailer, static_cast<RecordIndex>(k));
+  }
+}
+
 void MailerStore::WriteBlankRecord() {
   RecordIndex k = records_.Append(MailerTally{});
   by_name_.Add("", k);

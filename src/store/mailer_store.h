@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/first_record_index.h"
 #include "store/tally_file.h"
@@ -40,8 +41,15 @@ class MailerStore {
   // Creates the file empty, with no record written. Returns 0 or the error
   // number, which the caller words.
   int Create(const std::string& path);
+  // Starts an empty list with no file behind it, for counts gathered before
+  // the file may be made.
+  void CreateInMemory();
   // Writes the blank record 1, once the first log is open.
   void WriteBlankRecord();
+  // Writes `records` (the filler record 0 first, as records() gives them) as
+  // the file's records, after the ones it holds: what a list kept in memory
+  // had counted.
+  void WriteRecords(const std::vector<MailerTally>& records);
 
   // One more sighting of `mailer` (cut to 50 characters, letter case
   // significant): into its record, or a new record seen once.
@@ -51,6 +59,7 @@ class MailerStore {
     return by_name_.Find(mailer.substr(0, kMailerNameWidth));
   }
   const MailerTally& Get(RecordIndex k) const { return records_.Get(k); }
+  const std::vector<MailerTally>& records() const { return records_.records(); }
   RecordIndex LastRecord() const { return records_.LastRecord(); }
   void Close() { records_.Close(); }
 

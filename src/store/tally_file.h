@@ -29,14 +29,26 @@ class TallyFile {
   // Returns 0 or the error number.
   int Create(const std::string& path) {
     records_.assign(1, Record{});
+    in_memory_ = false;
     return file_.Create(path);
+  }
+
+  // Starts an empty table with no file behind it: a later mode's counts,
+  // gathered while an earlier mode reads the log, before the mode's own
+  // file may be made.
+  void CreateInMemory() {
+    file_.Close();
+    records_.assign(1, Record{});
+    in_memory_ = true;
   }
 
   // Writes `record` as record k, the end of the file or an existing record.
   void Put(RecordIndex k, const Record& record) {
     const size_t at = static_cast<size_t>(k);
-    file_.Grow((at + 1) * Codec::kSize);
-    Store(k, record);
+    if (!in_memory_) {
+      file_.Grow((at + 1) * Codec::kSize);
+      Store(k, record);
+    }
     if (at >= records_.size()) records_.resize(at + 1);
     records_[at] = record;
   }
@@ -46,7 +58,7 @@ class TallyFile {
   const Record& Update(RecordIndex k, Change change) {
     Record& record = records_[k];
     change(record);
-    Store(k, record);
+    if (!in_memory_) Store(k, record);
     return record;
   }
 
@@ -58,6 +70,8 @@ class TallyFile {
   }
 
   const Record& Get(RecordIndex k) const { return records_[k]; }
+  // Every record, the filler record 0 first.
+  const std::vector<Record>& records() const { return records_; }
   RecordIndex LastRecord() const { return static_cast<RecordIndex>(records_.size()) - 1; }
   const std::string& path() const { return file_.path(); }
   void Close() { file_.Close(); }
@@ -94,6 +108,7 @@ class TallyFile {
 
   MappedFile file_;
   std::vector<Record> records_;
+  bool in_memory_ = false;
 };
 
 }  // namespace hubtally

@@ -1,0 +1,156 @@
+// One reading of each host log serves every mode that reads it: the run
+// directory a run of several modes leaves (tally files, reports, activity
+// log, the error it stops with) equals what the same modes leave reading
+// their logs each for itself, on the busy hub and on every conformance board
+// (odd lines, missing logs, rotated server logs, dates in first lines).
+#include "app/modes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "support/board_run.h"
+#include "support/temp_dir.h"
+
+namespace hubtally {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Stop {
+  std::vector<std::string> console;
+  std::string log_text;
+};
+
+// Runs `modes` in the run directory `dir` as a run with `options` would, and
+// returns how it stopped (nothing when it did not).
+std::optional<Stop> RunIn(const std::string& dir, const Options& options,
+                          const std::function<void(const RunContext&)>& modes) {
+  DirectoryChange cd(dir);
+  testing::internal::CaptureStderr();  // a board without qvx.ini says so
+  const Settings settings = ReadSettings();
+  testing::internal::GetCapturedStderr();
+  const PageTexts page{settings.board_name, ThisProgram()};
+  const std::string run_dir = fs::current_path().string();
+  ActivityLog log;
+  log.Open("hubtally.log");
+  std::optional<Stop> stop;
+  try {
+    modes({settings, options, page, run_dir, log});
+  } catch (const RunError& error) {
+    stop = Stop{error.console_lines(), error.log_text()};
+  }
+  log.Close();
+  return stop;
+}
+
+// The modes one after another, each reading its own logs.
+void EachAlone(const RunContext& run) {
+  std::string date;
+  if (run.options.echo) date = EchoMode(run).report.date;
+  if (run.options.nodes) NodeMode(run);
+  if (run.options.mailers) date = MailerMode(run, date).report.date;
+  if (run.options.addresses) AddressMode(run, date);
+}
+
+void Together(const RunContext& run) {
+  RunOutcome outcome;
+  RunDataModes(run, outcome);
+}
+
+std::vector<Options> SeveralModes() {
+  std::vector<Options> all;
+  for (int bits = 0; bits < 16; ++bits) {
+    if (std::popcount(static_cast<unsigned>(bits)) < 2) continue;
+    Options o;
+    o.echo = bits & 1;
+    o.nodes = bits & 2;
+    o.mailers = bits & 4;
+    o.addresses = bits & 8;
+    o.echo_sorts.by_network = true;
+    all.push_back(o);
+  }
+  return all;
+}
+
+std::string Name(const Options& o) {
+  return std::string(o.echo ? "E" : "") + (o.nodes ? "N" : "") + (o.mailers ? "M" : "") +
+         (o.addresses ? "T" : "");
+}
+
+class SharedReadingTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(SharedReadingTest, SeveralModesLeaveWhatEachModeAloneLeaves) {
+  const std::string boards = std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/";
+  TempDir board;
+  Untar(boards + GetParam() + "/board.tar", board.path());
+  for (const Options& options : SeveralModes()) {
+    SCOPED_TRACE(Name(options));
+    TempDir alone, together;
+    const auto how = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
+    fs::copy(board.path(), alone.path(), how);
+    fs::copy(board.path(), together.path(), how);
+    std::optional<Stop> alone_stop = RunIn(alone.path(), options, EachAlone);
+    std::optional<Stop> together_stop = RunIn(together.path(), options, Together);
+    ASSERT_EQ(alone_stop.has_value(), together_stop.has_value());
+    if (alone_stop) {
+      EXPECT_EQ(together_stop->console, alone_stop->console);
+      EXPECT_EQ(together_stop->log_text, alone_stop->log_text);
+    }
+    std::vector<std::string> differences = CompareTrees(alone.path(), together.path());
+    EXPECT_TRUE(differences.empty()) << differences.front();
+  }
+}
+
+std::vector<std::string> Boards() {
+  std::vector<std::string> names;
+  for (const auto& entry :
+       fs::directory_iterator(std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance")) {
+    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string BoardName(const testing::TestParamInfo<std::string>& board) {
+  std::string name = board.param;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBoard, SharedReadingTest, testing::ValuesIn(Boards()), BoardName);
+
+TEST(SharedReadingTest, AListModeAfterAFailedNodeModeUsesWhatWasGatheredForIt) {
+  // The node mode stops at the missing poll log after reading the server
+  // logs; a caller that goes on (the history import does) gets the mailer
+  // and address lists those logs gave, as reading them again would.
+  const std::string boards = std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/";
+  TempDir alone, together;
+  Untar(boards + "busy-hub-7/board.tar", alone.path());
+  Untar(boards + "busy-hub-7/board.tar", together.path());
+  fs::remove(alone / "orvane/logs/fidopoll.log");
+  fs::remove(together / "orvane/logs/fidopoll.log");
+  Options options;
+  options.nodes = options.mailers = options.addresses = true;
+  std::vector<std::string> failed;
+  RunIn(together.path(), options, [&](const RunContext& run) {
+    RunOutcome outcome;
+    RunDataModes(run, outcome,
+                 {{}, [&](DataMode, const RunError& e) { failed.push_back(e.what()); }});
+  });
+  RunIn(alone.path(), options, [](const RunContext& run) {
+    try {
+      NodeMode(run);
+    } catch (const RunError&) {
+    }
+    std::string date = MailerMode(run, "").report.date;
+    AddressMode(run, date);
+  });
+  EXPECT_EQ(failed, std::vector<std::string>{"File fidopoll.log, could not be opened"});
+  std::vector<std::string> differences = CompareTrees(alone.path(), together.path());
+  EXPECT_TRUE(differences.empty()) << differences.front();
+}
+
+}  // namespace
+}  // namespace hubtally
