@@ -87,8 +87,9 @@ bool WriteReportPacket(const RunContext& run, const std::vector<ReportToPost>& r
 
 std::vector<WrittenReport> ReportsOfThisRun(const RunOutcome& outcome) {
   std::vector<WrittenReport> reports;
-  if (outcome.echo)
+  if (outcome.echo) {
     reports.push_back({"Echomail report", outcome.echo->report.date, kEchoReportFile});
+  }
   if (outcome.nodes) {
     reports.push_back({"Node connection summary", outcome.nodes->report.date, kNodeReportFile});
   }

@@ -43,6 +43,13 @@ std::string OriginLine(const EchoPoster& poster) {
   return line + address;
 }
 
+// A kludge line: the byte 0x01, the line, CR.
+void AppendKludge(std::string& text, std::string_view line) {
+  text += '\x01';
+  text += line;
+  text += '\r';
+}
+
 std::string NetNode(const FidoAddress& address) {
   return std::to_string(address.net) + "/" + std::to_string(address.node);
 }
@@ -102,18 +109,15 @@ std::string MessageText(const EchoPoster& poster, std::string_view part, uint32_
   std::string text;
   text.reserve(part.size() + 512);
   text += "AREA:" + LineSafe(poster.echo) + "\r";
-  text += "\x01MSGID: " + AddressText(poster.address) + " " + SerialText(serial) + "\r";
-  text += "\x01PID: " + program + "\r";
-  text += "\x01TZUTC: " + UtcOffsetText(utc_offset_minutes) + "\r";
-  text += poster.charset == Charset::kUtf8 ? "\x01"
-                                             "CHRS: UTF-8 4\r"
-                                           : "\x01"
-                                             "CHRS: CP437 2\r";
+  AppendKludge(text, "MSGID: " + AddressText(poster.address) + " " + SerialText(serial));
+  AppendKludge(text, "PID: " + program);
+  AppendKludge(text, "TZUTC: " + UtcOffsetText(utc_offset_minutes));
+  AppendKludge(text, poster.charset == Charset::kUtf8 ? "CHRS: UTF-8 4" : "CHRS: CP437 2");
   AppendLines(text, part);
   text += "--- " + program + "\r";
   text += OriginLine(poster) + "\r";
   text += "SEEN-BY: " + NetNode(poster.address) + "\r";
-  text += "\x01PATH: " + NetNode(poster.address) + "\r";
+  AppendKludge(text, "PATH: " + NetNode(poster.address));
   return text;
 }
 
