@@ -3,11 +3,29 @@
 // next byte of an end set". Lines are bytes: every byte value passes.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 namespace hubtally {
+
+// Whether the `n` bytes at `a` and `b` are the same. Markers are short, and
+// most places a search checks are not the marker: the bytes are compared
+// eight at a time in place, where a call of memcmp would cost more than the
+// comparison.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+  for (; n >= 8; n -= 8, a += 8, b += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
+  }
+  for (; n > 0; --n) {
+    if (*a++ != *b++) return false;
+  }
+  return true;
+}
 
 // The first occurrence of `marker` in `text`, or npos: text.find(marker).
 // Most markers begin with a space, and a search led by their first byte
@@ -23,7 +41,7 @@ inline size_t FindMarker(std::string_view text, std::string_view marker) {
     const void* hit = std::memchr(from, marker[anchor], static_cast<size_t>(last - from) + 1);
     if (!hit) return std::string_view::npos;
     const char* start = static_cast<const char*>(hit) - anchor;
-    if (std::memcmp(start, marker.data(), marker.size()) == 0) {
+    if (SameBytes(start, marker.data(), marker.size())) {
       return static_cast<size_t>(start - text.data());
     }
     from = static_cast<const char*>(hit) + 1;

@@ -95,10 +95,11 @@ INSTANTIATE_TEST_SUITE_P(EveryCommand, RefusedRunTest,
                                          Modes{"every_mode", {"D7", "E1", "N", "M", "T", "L"}}),
                          NameOf);
 
-// Two runs started together on the big board. The one seen holding the run
+// Two runs started together on a big board. The one seen holding the run
 // directory is frozen there (SIGSTOP) until the other has ended, so the two
 // surely overlap; a round in which the first had already finished before
-// the second began is started again.
+// the second began (a loaded machine can be that slow to look) is started
+// again. The board is big enough that this is rare.
 class TwoRunsTest : public testing::TestWithParam<Modes> {};
 
 TEST_P(TwoRunsTest, StartedTogetherExactlyOneRunsAndItsOutputsAreALoneRunsOutputs) {
@@ -108,18 +109,19 @@ TEST_P(TwoRunsTest, StartedTogetherExactlyOneRunsAndItsOutputsAreALoneRunsOutput
   // lines name the run directory's path.
   TempDir scratch, consoles;
   const std::string work = scratch / "run", alone = scratch / "alone";
+  constexpr int kCopies = 24;
   fs::create_directory(work);
-  MakeBigBoard(work);
+  MakeBigBoard(work, kCopies);
   RunResult lone = RunHubtally(work, args);
   ASSERT_EQ(lone.exit_status, 0) << lone.console;
   fs::rename(work, alone);
 
   int overlapped = 0;
-  for (int round = 0; round < 20 && overlapped < 4; ++round) {
+  for (int round = 0; round < 40 && overlapped < 4; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     fs::remove_all(work);
     fs::create_directory(work);
-    MakeBigBoard(work);
+    MakeBigBoard(work, kCopies);
     pid_t pids[2] = {StartHubtally(work, args, consoles / "0"),
                      StartHubtally(work, args, consoles / "1")};
     ASSERT_GT(pids[0], 0);

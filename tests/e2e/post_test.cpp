@@ -59,7 +59,7 @@ TEST(PostTest, SampleBoardPostsOnePacketPerRunThatReadsBackAsItsReports) {
     ASSERT_EQ(result.console, kCompleted);
     ASSERT_EQ(result.exit_status, 0);
     std::vector<std::string> packets = EntriesOf(dir / "inbound");
-    std::erase(packets, ".gitkeep");
+    std::erase(packets, "README");
     ASSERT_EQ(packets.size(), seen.size() + 1) << "one packet a run, nothing else";
     std::string name;
     for (const std::string& p : packets) {
@@ -108,7 +108,7 @@ TEST(PostTest, WithoutPostEchoNothingIsPostedAndNoStateIsKept) {
 
   EXPECT_EQ(result.console, kCompleted);
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(EntriesOf(dir / "inbound"), std::vector<std::string>{".gitkeep"});
+  EXPECT_EQ(EntriesOf(dir / "inbound"), std::vector<std::string>{"README"});
   EXPECT_FALSE(dir.Exists("hubtally.msgid"));
   EXPECT_EQ(dir.Read("logs/hubtally.log").find("posted"), std::string::npos);
 }
@@ -155,7 +155,7 @@ TEST_P(PostFaultTest, ReportsAndBackupAreDoneNoPacketIsLeftAndTheRunEndsWithOne)
         << report.file;
   }
   EXPECT_TRUE(dir.Exists("hostlogs/" + Yesterday().Path() + "/mis.log")) << "L was done";
-  EXPECT_EQ(EntriesOf(dir / "inbound"), std::vector<std::string>{".gitkeep"});
+  EXPECT_EQ(EntriesOf(dir / "inbound"), std::vector<std::string>{"README"});
   EXPECT_TRUE(EntriesOf(dir / "outbound").empty());
   std::string log = dir.Read("logs/hubtally.log");
   EXPECT_EQ(ActivityLogProblem(log), "");

@@ -129,12 +129,11 @@ int WaitForRun(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-void MakeBigBoard(const std::string& dir) {
-  constexpr int kCopies = 8;
+void MakeBigBoard(const std::string& dir, int copies) {
   Untar(std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/busy-hub-7/board.tar", dir);
   for (const auto& entry : fs::directory_iterator(fs::path(dir) / "orvane/logs")) {
     std::string once = ReadAll(entry.path()), all;
-    for (int i = 0; i < kCopies; ++i) all += once;
+    for (int i = 0; i < copies; ++i) all += once;
     std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << all;
   }
 }

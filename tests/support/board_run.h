@@ -28,9 +28,9 @@ pid_t StartHubtally(const std::string& run_dir, const std::vector<std::string>& 
 // Waits for a started run; its exit status, or 128 + the signal that ended it.
 int WaitForRun(pid_t pid);
 
-// The busy hub conformance board with every host log repeated eight times
+// The busy hub conformance board with every host log repeated `copies` times
 // over, unpacked into `dir`: a board whose run takes a while.
-void MakeBigBoard(const std::string& dir);
+void MakeBigBoard(const std::string& dir, int copies = 8);
 
 // The lines of a text (a last line without a line end counts).
 std::vector<std::string> SplitLines(const std::string& text);
