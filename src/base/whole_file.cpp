@@ -19,12 +19,10 @@ int ReadWholeFile(const std::string& path, std::string& contents) {
     size_t used = contents.size();
     contents.resize(used + kChunk);
     ssize_t n = ::read(fd, contents.data() + used, kChunk);
-    if (n < 0 && errno == EINTR) {
-      contents.resize(used);
-      continue;
-    }
+    int read_error = n < 0 ? errno : 0;
     contents.resize(used + (n > 0 ? static_cast<size_t>(n) : 0));
-    if (n < 0) error = errno;
+    if (read_error == EINTR) continue;
+    error = read_error;
     if (n <= 0) break;
   }
   ::close(fd);

@@ -30,6 +30,8 @@ TEST(EchoMessageTest, SplitsBetweenLinesWithinTheLimit) {
   const Case cases[] = {
       {"empty", "", 10, {""}},
       {"fits", "ab\ncd\n", 6, {"ab\ncd\n"}},
+      {"fits without a last line feed", "ab\ncd", 5, {"ab\ncd"}},
+      {"no room for a line's feed", "abcd\nxy", 4, {"abcd", "\nxy"}},
       {"one byte over", "ab\ncd\ne", 6, {"ab\ncd\n", "e"}},
       {"the last line feed within the limit", "abc\nde\nfgh\n", 8, {"abc\nde\n", "fgh\n"}},
       {"a line feed as the limit's last byte", "abc\ndefg\n", 5, {"abc\n", "defg\n"}},
@@ -83,7 +85,9 @@ TEST(EchoMessageTest, UtcOffsetHasFourDigitsAndASignOnlyWestOfUtc) {
                                {-300, "-0500"},
                                {330, "0530"},
                                {-570, "-0930"},
-                               {840, "1400"}}) {
+                               {840, "1400"},
+                               {1439, "2359"},
+                               {-1439, "-2359"}}) {
     EXPECT_EQ(UtcOffsetText(minutes), text) << minutes;
   }
 }

@@ -26,6 +26,7 @@ TEST(MsgidSerialTest, FileTextIsEightHexDigitsAndALineFeed) {
       {"65a1b2g3\n", std::nullopt},
       {"65a1b2c3\n\n", std::nullopt},
       {" 5a1b2c3\n", std::nullopt},
+      {"65a1b2c3 ", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseSerialFile(c.text), c.last) << c.text;
   EXPECT_EQ(SerialText(0x65a1b2c3), "65a1b2c3");
@@ -46,6 +47,7 @@ TEST(MsgidSerialTest, NextSerialIsPastTheLastUsedAndNeverBehindTheClock) {
       {1'800'000'500, 1'800'000'000, 1'800'000'501},  // runs drew ahead of the clock
       {0xffffffff, 1'800'000'000, 1'800'000'000},     // wrapped past the top
       {std::nullopt, -5, 0},
+      {std::nullopt, 1, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(NextSerial(c.last, c.now), c.next);
 }

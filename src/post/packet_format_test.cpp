@@ -38,6 +38,16 @@ TEST(PacketFormatTest, HeaderCarriesEveryFieldAtItsOffset) {
   EXPECT_EQ(bytes.substr(54, 4), std::string(4, '\0'));
 }
 
+TEST(PacketFormatTest, TimePartsOutsideTheirSixteenBitsReadAsZero) {
+  std::string bytes;
+  AppendPacketHeader(bytes, {{}, {}, {65535, 0, 70000, -1, 0, 65535}, ""});
+  EXPECT_EQ(Get16(bytes, 4), 65535);
+  EXPECT_EQ(Get16(bytes, 6), 0);  // month 0 is no month
+  EXPECT_EQ(Get16(bytes, 8), 0);
+  EXPECT_EQ(Get16(bytes, 10), 0);
+  EXPECT_EQ(Get16(bytes, 14), 65535);
+}
+
 TEST(PacketFormatTest, PasswordKeepsEightBytesWithoutANulAndStopsAtANul) {
   for (auto [given, kept] : {std::pair<std::string, std::string>{"ABCDEFGHIJ", "ABCDEFGH"},
                              {std::string("AB\0CD", 5), std::string("AB\0\0\0\0\0\0", 8)},

@@ -32,15 +32,7 @@ std::string ReportPacket(const EchoPoster& poster, std::string_view password,
   size_t dot = version.find('.');
   if (dot != std::string_view::npos) header.revision_minor = RevisionByte(version.substr(dot + 1));
 
-  // Room for everything at once: the names take at most their limits and
-  // four NULs.
-  constexpr size_t kNamesRoom = kToNameLimit + kFromNameLimit + kSubjectLimit + 4;
-  size_t size = kPacketHeaderSize + 2;
-  for (const EchoMessage& message : messages) {
-    size += kPackedMessageFixedSize + kNamesRoom + message.text.size();
-  }
   std::string packet;
-  packet.reserve(size);
   AppendPacketHeader(packet, header);
   for (const EchoMessage& message : messages) {
     AppendPackedMessage(packet, {poster.address, poster.address, time, poster.to, poster.from,
