@@ -176,7 +176,8 @@ TEST(ReportPostingTest, OffWithoutAnEchoOrWithoutAReport) {
   Settings settings = PostingSettings();
   settings.post.echo.clear();
   run.Post(settings);
-  const RunContext context{PostingSettings(), run.options, run.page, run.dir.path(), run.log};
+  const Settings posting = PostingSettings();
+  const RunContext context{posting, run.options, run.page, run.dir.path(), run.log};
   PostReports(context, {}, run.problems, kNow);
 
   EXPECT_FALSE(run.problems.any());
