@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <tuple>
 
 #include "support/packet_reader.h"
 
@@ -51,6 +52,19 @@ TEST(ReportPacketTest, ReadsBackAsAHeaderFromAndToTheBoardAndOneMessageEach) {
     EXPECT_EQ(m.to, "All");
     EXPECT_EQ(m.subject, messages[i].subject);
     EXPECT_EQ(m.text, messages[i].text);
+  }
+}
+
+TEST(ReportPacketTest, RevisionBytesKeepTheVersionsFirstTwoNumbersWithinAByte) {
+  for (auto [version, major, minor] : {std::tuple<const char*, int, int>{"2.0.0.0", 2, 0},
+                                       {"0.255", 0, 255},
+                                       {"256.300", 255, 255},
+                                       {"7", 7, 0}}) {
+    EchoPoster poster = Poster();
+    poster.program_version = version;
+    std::string bytes = ReportPacket(poster, "", {}, {});
+    EXPECT_EQ(static_cast<uint8_t>(bytes[25]), major) << version;
+    EXPECT_EQ(static_cast<uint8_t>(bytes[43]), minor) << version;
   }
 }
 
