@@ -112,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (pieces.size() > 1) Require(scratch.Write(kSettingsFile, pieces[1]), "cannot write qvx.ini");
   const Settings settings = ReadSettingsQuietly();
   if (!SafeRelativePath(settings.host_log_dir) ||
-      !SafeRelativePath(settings.activity_log_dir + "hubtally.log")) {
+      !SafeRelativePath(settings.activity_log_dir + "hubtally.log") ||
+      !SafeRelativePath(settings.post.dir)) {
     return -1;
   }
   for (size_t i = 2; i < pieces.size() && i - 2 < std::size(kLogNames); ++i) {

@@ -34,15 +34,17 @@ std::string HistoryPath(const Settings& settings, const std::string& run_dir) {
   return run_dir + "/" + path;
 }
 
-void WriteTrends(HistoryStore& store, CalendarDay last_day, int32_t days,
+bool WriteTrends(HistoryStore& store, CalendarDay last_day, int32_t days,
                  const std::string& run_dir, const PageTexts& page, OutputProblems& problems) {
   const TrendsReport report = MakeTrendsReport(store, last_day, days);
   try {
     WriteTrendsReportFile(run_dir + "/" + kTrendsReportFile, report, page);
+    return true;
   } catch (const RunError& error) {
     std::string text = std::string("Trends report ") + kTrendsReportFile + " not written";
     for (const std::string& line : error.console_lines()) text += ": " + line;
     problems.Report(text, " ERROR: " + text);
+    return false;
   }
 }
 

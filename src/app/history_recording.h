@@ -26,8 +26,9 @@ std::string HistoryPath(const Settings& settings, const std::string& run_dir);
 
 // Writes the trends report of the `days` days (the default window for 0)
 // ending on `last_day` into `run_dir`; a report that cannot be written goes
-// to `problems`. Throws DatabaseError when the history fails.
-void WriteTrends(HistoryStore& store, CalendarDay last_day, int32_t days,
+// to `problems`. Whether it was written. Throws DatabaseError when the
+// history fails.
+bool WriteTrends(HistoryStore& store, CalendarDay last_day, int32_t days,
                  const std::string& run_dir, const PageTexts& page, OutputProblems& problems);
 
 // The console line and activity-log text of a history that failed; `path`

@@ -42,13 +42,14 @@ void LiveHistory::Record(DataMode mode, const RunOutcome& outcome) {
   }
 }
 
-void LiveHistory::WriteTrendsReport(const PageTexts& page, int32_t days) {
+bool LiveHistory::WriteTrendsReport(const PageTexts& page, int32_t days) {
   HistoryStore* store = Store();
-  if (store == nullptr) return;
+  if (store == nullptr) return false;
   try {
-    WriteTrends(*store, day_, days, run_dir_, page, problems_);
+    return WriteTrends(*store, day_, days, run_dir_, page, problems_);
   } catch (const DatabaseError& error) {
     Fail(error);
+    return false;
   }
 }
 

@@ -31,7 +31,11 @@ class LiveHistory {
 
   // Writes the trends report over a window of `days` days into the run
   // directory.
-  void WriteTrendsReport(const PageTexts& page, int32_t days);
+  // directory. Whether it was written.
+  bool WriteTrendsReport(const PageTexts& page, int32_t days);
+
+  // The backup day the run records.
+  CalendarDay day() const { return day_; }
 
   // The history's part of the web page, with the trends report's window of
   // `days` days; nothing once the history has failed.

@@ -17,6 +17,7 @@
 #include "app/modes.h"
 #include "app/output_problems.h"
 #include "app/publish_outputs.h"
+#include "app/report_posting.h"
 #include "app/run_lock.h"
 #include "app/settings.h"
 #include "base/activity_log.h"
@@ -179,11 +180,15 @@ int StartAndRun(Start& start, ActivityLog& log) {
     // The outputs beyond the reports come here, after the data modes and
     // before the backup moves the logs away; each reports its own failure
     // to `problems` and the run goes on.
+    std::vector<WrittenReport> written = ReportsOfThisRun(outcome);
     if (history.enabled()) {
-      history.WriteTrendsReport(page, options.day_count);
+      if (history.WriteTrendsReport(page, options.day_count)) {
+        written.push_back(TrendsReportWritten(history.day()));
+      }
       if (!settings.web_page_path.empty()) page_history = history.PageDays(options.day_count);
     }
     PublishWebPage(run, outcome, page_history ? &*page_history : nullptr, problems);
+    PostReports(run, written, problems);
     if (options.backup) BackupMode(run, backup_day);
   } catch (const RunError& error) {
     return ErrorStop(start, log, error, metrics);

@@ -25,7 +25,7 @@ struct PostSettings {
 
 struct Settings {
   std::string board_name;        // BBS=: the heading of every report
-  std::string sysop;             // Sysop=: kept, printed nowhere
+  std::string sysop;             // Sysop=: in no report; the posted reports' sender
   std::string activity_log_dir;  // LogPath=: where a normal end moves the activity log; a prefix
   std::string host_log_dir;      // OrvaneLogs=: the host's log directory; a prefix
   OwnAddresses own_addresses;    // NetAddress=, in file order

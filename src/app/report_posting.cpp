@@ -1,0 +1,161 @@
+#include "app/report_posting.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "base/run_error.h"
+#include "base/whole_file.h"
+#include "post/msgid_serial.h"
+#include "post/packet_format.h"
+#include "post/packet_writer.h"
+#include "post/report_packet.h"
+#include "report/address_report.h"
+#include "report/echo_report.h"
+#include "report/mailer_report.h"
+#include "report/node_report.h"
+#include "report/trends_report.h"
+
+namespace hubtally {
+namespace {
+
+constexpr const char* kDefaultTo = "All";
+// The sender when neither PostFrom= nor Sysop= names one.
+constexpr const char* kDefaultFrom = "hubtally";
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    return upper(x) == upper(y);
+  });
+}
+
+// A tag is one word: no space, no control byte.
+bool IsTag(std::string_view echo) {
+  return std::none_of(echo.begin(), echo.end(), [](char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' || byte == 0x7F;
+  });
+}
+
+bool Fits16(int32_t value) { return value >= 0 && value <= 0xFFFF; }
+
+// A path of the settings, relative to the run directory unless absolute.
+std::string InRunDirectory(const RunContext& run, const std::string& path) {
+  if (path.starts_with('/') || run.run_dir.empty()) return path;
+  return run.run_dir + "/" + path;
+}
+
+// Reads the reports back; false, having said why, when one cannot be read.
+bool ReadReports(const RunContext& run, const std::vector<WrittenReport>& written,
+                 std::vector<ReportToPost>& reports, std::string& problem) {
+  for (const WrittenReport& report : written) {
+    ReportToPost& read = reports.emplace_back(ReportToPost{report.name, report.date, {}});
+    if (int error = ReadWholeFile(InRunDirectory(run, report.file), read.text); error != 0) {
+      problem = "the report " + report.file + " could not be read back: " + ErrorText(error);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The packet of `reports` written into PostDir=; its path, or why not.
+bool WriteReportPacket(const RunContext& run, const std::vector<ReportToPost>& reports,
+                       std::time_t now, std::string& path, std::string& problem) {
+  const Settings& settings = run.settings;
+  const EchoPoster poster = PosterOf(settings, run.page.program);
+  size_t count = MessageCount(reports);
+  uint32_t first = 0;
+  const std::string serial_file = InRunDirectory(run, kMsgidSerialFile);
+  if (int error = TakeSerials(serial_file, static_cast<uint32_t>(count), now, first); error != 0) {
+    problem = "the MSGID serial file " + std::string(kMsgidSerialFile) +
+              " could not be written: " + ErrorText(error);
+    return false;
+  }
+  const PostTime time = LocalPostTime(now);
+  std::vector<EchoMessage> messages = EchoMessages(poster, reports, first, time.utc_offset_minutes);
+  std::string packet = ReportPacket(poster, settings.post.password, messages, time.local);
+  WrittenPacket written = WritePacket(InRunDirectory(run, settings.post.dir), packet, first);
+  if (written.error != 0) {
+    problem = "the packet could not be written into PostDir=" + settings.post.dir + ": " +
+              ErrorText(written.error);
+    return false;
+  }
+  path = written.path;
+  return true;
+}
+
+}  // namespace
+
+std::vector<WrittenReport> ReportsOfThisRun(const RunOutcome& outcome) {
+  std::vector<WrittenReport> reports;
+  if (outcome.echo) {
+    reports.push_back({"Echomail report", outcome.echo->report.date, kEchoReportFile});
+  }
+  if (outcome.nodes) {
+    reports.push_back({"Node connection summary", outcome.nodes->report.date, kNodeReportFile});
+  }
+  if (outcome.mailers) {
+    reports.push_back({"Mailer report", outcome.mailers->report.date, kMailerReportFile});
+  }
+  if (outcome.addresses) {
+    reports.push_back(
+        {"Other network listing", outcome.addresses->report.date, kAddressReportFile});
+  }
+  return reports;
+}
+
+WrittenReport TrendsReportWritten(CalendarDay last_day) {
+  return {"Trends report", last_day.Text(), kTrendsReportFile};
+}
+
+std::string PostSettingsProblem(const Settings& settings) {
+  const PostSettings& post = settings.post;
+  if (!IsTag(post.echo)) return "PostEcho= holds a space or a control character";
+  if (post.dir.empty()) return "PostDir= is empty; it names the directory the packet goes to";
+  if (settings.own_addresses.empty()) return "no NetAddress= gives the board's address";
+  const OwnAddress& own = settings.own_addresses.front();
+  if (own.zone == 0 || !Fits16(own.zone) || !Fits16(own.net) || !Fits16(own.node)) {
+    return "the first NetAddress= (" + own.address_text +
+           ") is no packet address: zone 1 to 65535, net and node 0 to 65535";
+  }
+  if (post.password.size() > kPasswordLimit) return "PostPassword= is longer than 8 characters";
+  if (!post.charset.empty() && !SameLetters(post.charset, "CP437") &&
+      !SameLetters(post.charset, "UTF-8")) {
+    return "PostCharset= is neither CP437 nor UTF-8";
+  }
+  return {};
+}
+
+EchoPoster PosterOf(const Settings& settings, const ProgramIdentity& program) {
+  const PostSettings& post = settings.post;
+  const OwnAddress& own = settings.own_addresses.front();
+  EchoPoster poster;
+  poster.echo = post.echo;
+  poster.address = {static_cast<uint16_t>(own.zone), static_cast<uint16_t>(own.net),
+                    static_cast<uint16_t>(own.node), 0};
+  poster.board_name = settings.board_name;
+  poster.from = !post.from.empty()        ? post.from
+                : !settings.sysop.empty() ? settings.sysop
+                                          : kDefaultFrom;
+  poster.to = !post.to.empty() ? post.to : kDefaultTo;
+  poster.charset = SameLetters(post.charset, "UTF-8") ? Charset::kUtf8 : Charset::kCp437;
+  poster.program_version = program.version;
+  return poster;
+}
+
+void PostReports(const RunContext& run, const std::vector<WrittenReport>& reports,
+                 OutputProblems& problems, std::time_t now) {
+  if (run.settings.post.echo.empty() || reports.empty()) return;
+  std::string problem = PostSettingsProblem(run.settings);
+  std::vector<ReportToPost> texts;
+  std::string path;
+  if (problem.empty() && ReadReports(run, reports, texts, problem) &&
+      WriteReportPacket(run, texts, now, path, problem)) {
+    run.log.Line(" Reports posted to " + run.settings.post.echo + " in packet ", path);
+    return;
+  }
+  problems.Report("Could not post the reports: " + problem,
+                  " ERROR: Could not post the reports: " + problem);
+}
+
+}  // namespace hubtally
