@@ -85,8 +85,8 @@ TEST(PostTest, SampleBoardPostsOnePacketPerRunThatReadsBackAsItsReports) {
     for (const Report& r : kReports) expected.emplace_back(r.file, r.subject);
     const Day day = Yesterday();
     expected.emplace_back("trendrpt.rpt", "Trends report, " + day.year + "-" +
-                                              (day.month.size() == 1 ? "0" : "") + day.month +
-                                              "-" + (day.day.size() == 1 ? "0" : "") + day.day);
+                                              (day.month.size() == 1 ? "0" : "") + day.month + "-" +
+                                              (day.day.size() == 1 ? "0" : "") + day.day);
     ASSERT_EQ(packet.messages.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
       const auto& [file, subject] = expected[i];
