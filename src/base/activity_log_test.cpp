@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/temp_dir.h"
+#include "support/time_zone.h"
 
 namespace hubtally {
 namespace {
@@ -64,27 +65,6 @@ TEST(ActivityLogTest, ManyLinesAndALongOneReachTheFileWholeAndInOrder) {
   EXPECT_EQ(log.Close(), 0);
   EXPECT_EQ(Masked(TempDir::ReadFile(dir / "hubtally.log")), expected);
 }
-
-// Sets the process's time zone for one test and puts the old one back.
-class TimeZone {
- public:
-  explicit TimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~TimeZone() {
-    if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
 
 TEST(ActivityLogTest, TheTimeStampIsLocalYearMonthNameDayAndTimeZeroPadded) {
   struct Case {

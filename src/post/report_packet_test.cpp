@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "support/packet_reader.h"
+#include "support/time_zone.h"
 
 namespace hubtally {
 namespace {
@@ -72,27 +73,6 @@ TEST(ReportPacketTest, NoMessageIsAHeaderAndTheClose) {
   EXPECT_EQ(ReportPacket(Poster(), "", {}, {}).size(), kPacketHeaderSize + 2);
 }
 
-// Sets TZ for the test's length.
-class ZoneSetting {
- public:
-  explicit ZoneSetting(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ZoneSetting() {
-    if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 TEST(ReportPacketTest, PostTimeIsLocalWithTheZoneOffset) {
   constexpr std::time_t kMoment = 1'797'292'800;  // 2026-12-15 00:00:00 UTC
   struct Case {
@@ -103,7 +83,7 @@ TEST(ReportPacketTest, PostTimeIsLocalWithTheZoneOffset) {
   for (const Case& c :
        {Case{"UTC0", {2026, 12, 15, 0, 0, 0}, 0}, Case{"EST5", {2026, 12, 14, 19, 0, 0}, -300},
         Case{"IST-5:30", {2026, 12, 15, 5, 30, 0}, 330}}) {
-    ZoneSetting zone(c.zone);
+    TimeZone zone(c.zone);
     PostTime time = LocalPostTime(kMoment);
     EXPECT_EQ(MessageDateTime(time.local), MessageDateTime(c.local)) << c.zone;
     EXPECT_EQ(time.local.year, c.local.year);

@@ -6,7 +6,7 @@
 
 #include "report/page.h"
 #include "store/tally_file.h"
-#include "support/temp_dir.h"
+#include "support/report_test_base.h"
 
 namespace hubtally {
 namespace {
@@ -76,10 +76,8 @@ TEST(AddressSortTest, MarkingAgreesWithThePairwiseLoopInPlace) {
   }
 }
 
-class AddressReportTest : public testing::Test {
+class AddressReportTest : public ReportTestBase {
  protected:
-  AddressReportTest() : in_dir_(dir_.path()) {}
-
   // onetlist.dat holding `entries`, read back and reported as the T mode does.
   void Report(const std::vector<AddressTally>& entries, const std::string& date) {
     RecordIndex last = 0;
@@ -93,18 +91,6 @@ class AddressReportTest : public testing::Test {
     ReportFile out(kAddressReportFile);
     WriteAddressReport(out, report, page_);
   }
-  std::string Footer() {
-    {
-      ReportFile out("footer");
-      WriteFooter(out, page_);
-      out.Close();
-    }
-    return dir_.Read("footer");
-  }
-
-  TempDir dir_;
-  DirectoryChange in_dir_;
-  const PageTexts page_{"Board", {"2.0.0.0", "Linux/64"}};
 };
 
 TEST_F(AddressReportTest, OneLinePerZoneAndNetWithItsOwnCount) {

@@ -4,15 +4,13 @@
 
 #include "report/page.h"
 #include "store/tally_file.h"
-#include "support/temp_dir.h"
+#include "support/report_test_base.h"
 
 namespace hubtally {
 namespace {
 
-class MailerReportTest : public testing::Test {
+class MailerReportTest : public ReportTestBase {
  protected:
-  MailerReportTest() : in_dir_(dir_.path()) {}
-
   // maillist.dat with the blank record and `names` (each counted `count`
   // times), read back as the M mode reads it.
   std::vector<MailerTally> List(const std::vector<std::string>& names, int32_t count = 1) {
@@ -32,19 +30,6 @@ class MailerReportTest : public testing::Test {
     ReportFile out(kMailerReportFile);
     WriteMailerReport(out, MakeMailerReport(std::move(table), std::move(date)), page_);
   }
-  // The footer block as every report ends.
-  std::string Footer() {
-    {
-      ReportFile out("footer");
-      WriteFooter(out, page_);
-      out.Close();
-    }
-    return dir_.Read("footer");
-  }
-
-  TempDir dir_;
-  DirectoryChange in_dir_;
-  const PageTexts page_{"Board", {"2.0.0.0", "Linux/64"}};
 };
 
 TEST_F(MailerReportTest, NamesComeInDescendingByteOrderWithTheBlankRecordLast) {
