@@ -56,7 +56,8 @@ void WriteUsage(const ProgramIdentity& program, std::ostream& out) {
          "  PostCharset=     CP437 (when empty) or UTF-8\n"
          "\n"
          "Exit status: 0 after a normal run, the help screen or an option; 1 after an\n"
-         "error or an output that could not be written.\n"
+         "error or an output that could not be written; 2 after a history command line\n"
+         "that means nothing.\n"
          "\n"
          "hubtally "
       << program.version << "; the manual page: man hubtally\n";
