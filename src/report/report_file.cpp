@@ -23,7 +23,7 @@ ReportFile::~ReportFile() {
 void ReportFile::Line(std::string_view text) {
   buffer_.append(text);
   buffer_.push_back('\n');
-  if (buffer_.size() >= (1 << 16)) Flush();
+  if (!in_memory_ && buffer_.size() >= (1 << 16)) Flush();
 }
 
 void ReportFile::Flush() {
@@ -38,6 +38,7 @@ void ReportFile::Flush() {
 }
 
 void ReportFile::Close() {
+  if (in_memory_) return;
   Flush();
   int fd = fd_;
   fd_ = -1;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/atomic_file.h"
 #include "base/run_error.h"
 #include "report/trends_report.h"
 
@@ -227,24 +228,9 @@ void WriteTrendsReport(ReportFile& out, const TrendsReport& report, const PageTe
 
 void WriteTrendsReportFile(const std::string& path, const TrendsReport& report,
                            const PageTexts& page) {
-  size_t slash = path.rfind('/');
-  std::string hidden = slash == std::string::npos
-                           ? "." + path + ".new"
-                           : path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".new";
-  {
-    ReportFile out(hidden);
-    try {
-      WriteTrendsReport(out, report, page);
-    } catch (const RunError&) {
-      std::remove(hidden.c_str());
-      throw;
-    }
-  }
-  if (std::rename(hidden.c_str(), path.c_str()) != 0) {
-    int error = errno;
-    std::remove(hidden.c_str());
-    throw FileError(error, path);
-  }
+  ReportFile out(ReportFile::kInMemory);
+  WriteTrendsReport(out, report, page);
+  if (int error = WriteFileAtomically(path, out.text()); error != 0) throw FileError(error, path);
 }
 
 }  // namespace hubtally

@@ -73,8 +73,8 @@ TrendsReport MakeTrendsReport(HistoryStore& store, CalendarDay last_day, int32_t
 
 void WriteTrendsReport(ReportFile& out, const TrendsReport& report, const PageTexts& page);
 
-// Writes the report as `path`, whole: under a hidden name beside it first,
-// renamed into place once complete, so a reader never sees half of it.
+// Writes the report as `path`, whole (WriteFileAtomically), so a reader
+// never sees half of it.
 // Throws RunError when it cannot be written; the old report then stays.
 void WriteTrendsReportFile(const std::string& path, const TrendsReport& report,
                            const PageTexts& page);

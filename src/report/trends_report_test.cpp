@@ -232,12 +232,17 @@ TEST_F(TrendsReportTest, EmptySectionsSayEachInOneLine) {
   EXPECT_NE(text.find(" No echomail tallies are recorded in the window.\n"), std::string::npos);
 }
 
-TEST_F(TrendsReportTest, AReportThatCannotBeWrittenLeavesTheOldOneAndNoHiddenFile) {
+TEST_F(TrendsReportTest, AReportThatCannotBeWrittenLeavesWhatWasThereAndNoHiddenFile) {
+  // A directory in the report's place cannot be replaced by a file (even
+  // by root, who could write into a read-only directory).
   const std::string path = dir_ / "trendrpt.rpt";
-  dir_.Write("trendrpt.rpt", "old report\n");
-  std::filesystem::create_directory(dir_ / ".trendrpt.rpt.new");
+  std::filesystem::create_directory(path);
+  dir_.Write("trendrpt.rpt/old", "old report\n");
   EXPECT_THROW(WriteTrendsReportFile(path, Make(), {"B", {"2.0.0.0", "Linux/64"}}), RunError);
-  EXPECT_EQ(dir_.Read("trendrpt.rpt"), "old report\n");
+  EXPECT_EQ(dir_.Read("trendrpt.rpt/old"), "old report\n");
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".trendrpt.rpt")) << entry.path();
+  }
 }
 
 }  // namespace
