@@ -177,8 +177,9 @@ std::string OneLine(const RunError& error, const std::string& scratch_logs,
     if (!text.empty()) text += ": ";
     text += line;
   }
-  for (size_t at; (at = text.find(scratch_logs)) != std::string::npos;) {
+  for (size_t at = 0; (at = text.find(scratch_logs, at)) != std::string::npos;) {
     text.replace(at, scratch_logs.size(), day_dir);
+    at += day_dir.size();
   }
   return text;
 }

@@ -30,7 +30,6 @@ class LiveHistory {
   void Record(DataMode mode, const RunOutcome& outcome);
 
   // Writes the trends report over a window of `days` days into the run
-  // directory.
   // directory. Whether it was written.
   bool WriteTrendsReport(const PageTexts& page, int32_t days);
 
