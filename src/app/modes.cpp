@@ -166,6 +166,7 @@ EchoOutcome RunEchoMode(const RunContext& run, LaterModes* later) {
     counter.Line(utility_log, line);
     if (nodes) nodes->Line(utility_log, line);
   }
+  if (nodes) nodes->EndLog();
   EchoLogCount count = counter.Count();
   const RecordIndex last = store.LastRecord();
   store.Close();
@@ -192,7 +193,9 @@ NodeOutcome RunNodeMode(const RunContext& run, LaterModes* later) {
                 " ERROR: Could not open MUTIL.LOG! ");
     CreateOrStop(store.Create(kNodeTallyFile), kNodeTallyFile);
     run.log.SectionStart(" Reading MUTIL.LOG to gather information");
-    if (later && later->node_messages) {
+    // Counts an E mode that stopped half-way gathered (a caller with a
+    // `failed` hook goes on after it) stand for part of the log: read it.
+    if (later && later->node_messages && later->node_messages->complete()) {
       later->node_messages->CountInto(store);
       report_date = later->node_messages->date();
       later->node_messages.reset();

@@ -22,6 +22,9 @@ namespace hubtally {
 class GatheredNodeMessages {
  public:
   void Line(const LineReader& log, std::string_view line) { counter_.Line(log, line); }
+  // The log was read to its end: only then do the counts stand for it.
+  void EndLog() { complete_ = true; }
+  bool complete() const { return complete_; }
 
   // Counts what was gathered into `store`, as reading the log would have.
   void CountInto(NodeStore& store) {
@@ -34,6 +37,7 @@ class GatheredNodeMessages {
  private:
   HeldCounts counts_;
   UtilityLogNodeCounter counter_{counts_};
+  bool complete_ = false;
 };
 
 // The width of the date the mailer and address reports take from a "+" line.
