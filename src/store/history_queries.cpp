@@ -72,20 +72,42 @@ std::vector<NodeSum> SumNodes(HistoryStore& store, DayRange range) {
 }
 
 std::vector<DayTotals> TotalsPerDay(HistoryStore& store, DayRange range) {
-  SqliteStatement query =
-      RangeQuery(store,
-                 "SELECT r.day, "
-                 "  (SELECT SUM(imported) FROM echo_day e WHERE e.day = r.day), "
-                 "  (SELECT SUM(exported) FROM echo_day e WHERE e.day = r.day), "
-                 "  (SELECT SUM(dupes) FROM echo_day e WHERE e.day = r.day), "
-                 "  (SELECT SUM(connections) FROM node_day n WHERE n.day = r.day) "
-                 "FROM (SELECT DISTINCT day FROM recorded_day WHERE day BETWEEN ?1 AND ?2) r "
-                 "ORDER BY r.day",
-                 range);
+  // Three passes in day order, each over one table's rows of the range once
+  // (the tables' day index gives that order), joined here by the day's text.
+  std::vector<std::string> days;
   std::vector<DayTotals> out;
-  while (query.Step()) {
-    out.push_back({DayOf(query.Text(0), range.first), query.Integer(1), query.Integer(2),
-                   query.Integer(3), query.Integer(4)});
+  {
+    SqliteStatement query = RangeQuery(
+        store, "SELECT DISTINCT day FROM recorded_day WHERE day BETWEEN ?1 AND ?2 ORDER BY day",
+        range);
+    while (query.Step()) {
+      days.emplace_back(query.Text(0));
+      out.push_back({DayOf(days.back(), range.first)});
+    }
+  }
+  // The entry of `day` in `out`, found from `at` on (both run in day order).
+  auto entry = [&](std::string_view day, size_t& at) -> DayTotals* {
+    while (at < days.size() && days[at] < day) ++at;
+    return at < days.size() && days[at] == day ? &out[at] : nullptr;
+  };
+  SqliteStatement echoes = RangeQuery(store,
+                                      "SELECT day, SUM(imported), SUM(exported), SUM(dupes) "
+                                      "FROM echo_day WHERE day BETWEEN ?1 AND ?2 "
+                                      "GROUP BY day ORDER BY day",
+                                      range);
+  for (size_t at = 0; echoes.Step();) {
+    if (DayTotals* t = entry(echoes.Text(0), at)) {
+      t->imported = echoes.Integer(1);
+      t->exported = echoes.Integer(2);
+      t->dupes = echoes.Integer(3);
+    }
+  }
+  SqliteStatement nodes = RangeQuery(store,
+                                     "SELECT day, SUM(connections) FROM node_day "
+                                     "WHERE day BETWEEN ?1 AND ?2 GROUP BY day ORDER BY day",
+                                     range);
+  for (size_t at = 0; nodes.Step();) {
+    if (DayTotals* t = entry(nodes.Text(0), at)) t->connections = nodes.Integer(1);
   }
   return out;
 }
