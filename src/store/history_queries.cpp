@@ -1,6 +1,11 @@
 #include "store/history_queries.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace hubtally {
 namespace {
@@ -17,18 +22,6 @@ SqliteStatement RangeQuery(HistoryStore& store, std::string_view sql, DayRange r
   return query;
 }
 
-std::vector<GoneQuiet> GoneQuietList(HistoryStore& store, std::string_view sql, DayRange look_back,
-                                     DayRange window) {
-  SqliteStatement query = RangeQuery(store, sql, look_back);
-  query.Bind(3, window.first.Text()).Bind(4, window.last.Text());
-  std::vector<GoneQuiet> out;
-  while (query.Step()) {
-    out.push_back({std::string(query.Text(0)), std::string(query.Text(1)),
-                   DayOf(query.Text(2), look_back.first), query.Integer(3)});
-  }
-  return out;
-}
-
 std::vector<FirstSeen> FirstSeenList(HistoryStore& store, std::string_view sql, DayRange window) {
   SqliteStatement query = RangeQuery(store, sql, window);
   std::vector<FirstSeen> out;
@@ -38,35 +31,111 @@ std::vector<FirstSeen> FirstSeenList(HistoryStore& store, std::string_view sql, 
   return out;
 }
 
+// Sums by name are gathered here rather than by SQLite's GROUP BY: the
+// rows of a day range come in the day index's order at the cost of one
+// step each, where GROUP BY sorts every row through a temporary b-tree
+// first. A std::map gives the names back in ascending byte order, as
+// ORDER BY does.
+template <class Sum>
+using ByName = std::map<std::string, Sum, std::less<>>;
+
+template <class Sum>
+Sum& EntryOf(ByName<Sum>& sums, std::string_view name) {
+  auto it = sums.find(name);
+  if (it == sums.end()) it = sums.emplace(std::string(name), Sum{}).first;
+  return it->second;
+}
+
+// One name's traffic in a look-back, for the lists of what has gone quiet.
+struct LookBackSum {
+  std::string network;   // of the row of the latest day
+  std::string last_day;  // the latest day with traffic
+  int64_t traffic = 0;
+};
+
+// Names with traffic in `look_back` and none in `window`, from the rows of
+// `sql` (name, network, day, traffic, only rows with traffic) over the
+// days from the earlier range's first to the later one's last.
+std::vector<GoneQuiet> GoneQuietList(HistoryStore& store, std::string_view sql, DayRange look_back,
+                                     DayRange window) {
+  const std::string look_first = look_back.first.Text(), look_last = look_back.last.Text();
+  const std::string window_first = window.first.Text(), window_last = window.last.Text();
+  SqliteStatement query = store.database().Prepare(sql);
+  query.Bind(1, std::min(look_first, window_first)).Bind(2, std::max(look_last, window_last));
+  ByName<LookBackSum> heard;
+  std::set<std::string, std::less<>> in_window;
+  while (query.Step()) {
+    const std::string_view name = query.Text(0), day = query.Text(2);
+    if (day >= window_first && day <= window_last && !in_window.contains(name)) {
+      in_window.emplace(name);
+    }
+    if (day < look_first || day > look_last) continue;
+    LookBackSum& sum = EntryOf(heard, name);
+    if (sum.last_day.empty() || day > sum.last_day) {
+      sum.last_day.assign(day);
+      sum.network.assign(query.Text(1));
+    }
+    sum.traffic += query.Integer(3);
+  }
+  std::vector<GoneQuiet> out;
+  for (const auto& [name, sum] : heard) {
+    if (in_window.contains(name)) continue;
+    out.push_back({name, sum.network, DayOf(sum.last_day, look_back.first), sum.traffic});
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<EchoSum> SumEchoes(HistoryStore& store, DayRange range) {
-  // With MAX(), SQLite takes the bare column `network` from the row of the
-  // latest day.
   SqliteStatement query = RangeQuery(store,
-                                     "SELECT echo, network, MAX(day), SUM(imported), "
-                                     "SUM(exported), SUM(dupes) FROM echo_day "
-                                     "WHERE day BETWEEN ?1 AND ?2 GROUP BY echo ORDER BY echo",
+                                     "SELECT echo, network, day, imported, exported, dupes "
+                                     "FROM echo_day WHERE day BETWEEN ?1 AND ?2",
                                      range);
-  std::vector<EchoSum> out;
+  struct Sum {
+    EchoSum sum;
+    std::string last_day;  // the network is the one of the latest day
+  };
+  ByName<Sum> sums;
   while (query.Step()) {
-    out.push_back({std::string(query.Text(0)), std::string(query.Text(1)), query.Integer(3),
-                   query.Integer(4), query.Integer(5)});
+    Sum& entry = EntryOf(sums, query.Text(0));
+    if (entry.last_day.empty() || query.Text(2) > entry.last_day) {
+      entry.last_day.assign(query.Text(2));
+      entry.sum.network.assign(query.Text(1));
+    }
+    entry.sum.imported += query.Integer(3);
+    entry.sum.exported += query.Integer(4);
+    entry.sum.dupes += query.Integer(5);
+  }
+  std::vector<EchoSum> out;
+  out.reserve(sums.size());
+  for (auto& [echo, entry] : sums) {
+    entry.sum.echo = echo;
+    out.push_back(std::move(entry.sum));
   }
   return out;
 }
 
 std::vector<NodeSum> SumNodes(HistoryStore& store, DayRange range) {
-  SqliteStatement query = RangeQuery(store,
-                                     "SELECT node, SUM(connections), SUM(messages_in), "
-                                     "SUM(messages_out), SUM(bytes_in), SUM(bytes_out) "
-                                     "FROM node_day WHERE day BETWEEN ?1 AND ?2 "
-                                     "GROUP BY node ORDER BY node",
-                                     range);
-  std::vector<NodeSum> out;
+  SqliteStatement query =
+      RangeQuery(store,
+                 "SELECT node, connections, messages_in, messages_out, "
+                 "bytes_in, bytes_out FROM node_day WHERE day BETWEEN ?1 AND ?2",
+                 range);
+  ByName<NodeSum> sums;
   while (query.Step()) {
-    out.push_back({std::string(query.Text(0)), query.Integer(1), query.Integer(2), query.Integer(3),
-                   query.Integer(4), query.Integer(5)});
+    NodeSum& sum = EntryOf(sums, query.Text(0));
+    sum.connections += query.Integer(1);
+    sum.messages_in += query.Integer(2);
+    sum.messages_out += query.Integer(3);
+    sum.bytes_in += query.Integer(4);
+    sum.bytes_out += query.Integer(5);
+  }
+  std::vector<NodeSum> out;
+  out.reserve(sums.size());
+  for (auto& [node, sum] : sums) {
+    sum.node = node;
+    out.push_back(std::move(sum));
   }
   return out;
 }
@@ -129,22 +198,15 @@ bool AnyDayRecordedBefore(HistoryStore& store, CalendarDay day) {
 
 std::vector<GoneQuiet> SilentLinks(HistoryStore& store, DayRange look_back, DayRange window) {
   return GoneQuietList(store,
-                       "SELECT node, '', MAX(day), SUM(connections) FROM node_day "
-                       "WHERE day BETWEEN ?1 AND ?2 AND connections > 0 GROUP BY node "
-                       "HAVING node NOT IN (SELECT node FROM node_day "
-                       "  WHERE day BETWEEN ?3 AND ?4 AND connections > 0) "
-                       "ORDER BY node",
+                       "SELECT node, '', day, connections FROM node_day "
+                       "WHERE day BETWEEN ?1 AND ?2 AND connections > 0",
                        look_back, window);
 }
 
 std::vector<GoneQuiet> QuietEchoes(HistoryStore& store, DayRange look_back, DayRange window) {
   return GoneQuietList(store,
-                       "SELECT echo, network, MAX(day), SUM(imported + exported) FROM echo_day "
-                       "WHERE day BETWEEN ?1 AND ?2 AND (imported > 0 OR exported > 0) "
-                       "GROUP BY echo "
-                       "HAVING echo NOT IN (SELECT echo FROM echo_day "
-                       "  WHERE day BETWEEN ?3 AND ?4 AND (imported > 0 OR exported > 0)) "
-                       "ORDER BY echo",
+                       "SELECT echo, network, day, imported + exported FROM echo_day "
+                       "WHERE day BETWEEN ?1 AND ?2 AND (imported > 0 OR exported > 0)",
                        look_back, window);
 }
 

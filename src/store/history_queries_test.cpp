@@ -1,0 +1,100 @@
+#include "store/history_queries.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace hubtally {
+namespace {
+
+const CalendarDay kFirst = *CalendarDay::FromDate(2026, 12, 1);
+const CalendarDay kSecond = kFirst.Plus(1);
+
+// Names whose byte order differs from any text order: upper before lower
+// case, a NUL inside, a byte above 127.
+const std::vector<std::string> kNames = {"b", "B", "\xC4x", std::string("a\0b", 3), "a"};
+const std::vector<std::string> kByteOrder = {"B", "a", std::string("a\0b", 3), "b", "\xC4x"};
+
+class HistoryQueriesTest : public testing::Test {
+ protected:
+  HistoryQueriesTest() : store_(dir_ / "history.db", std::chrono::milliseconds(0)) {}
+
+  TempDir dir_;
+  HistoryStore store_;
+};
+
+TEST_F(HistoryQueriesTest, SumsComeInByteOrderOfTheNamesWithTheNetworkOfTheLatestDay) {
+  std::vector<EchoTally> first, second;
+  std::vector<NodeTally> nodes;
+  for (const std::string& name : kNames) {
+    first.push_back({name, "oldnet", 1, 2, 3});
+    second.push_back({name, "newnet", 10, 20, 30});
+    nodes.push_back({name, 1, 2, 3, 4, 5});
+  }
+  // The later day is recorded first: the network follows the day, not the row order.
+  store_.Record(kSecond, std::span<const EchoTally>(second));
+  store_.Record(kFirst, std::span<const EchoTally>(first));
+  store_.Record(kFirst, std::span<const NodeTally>(nodes));
+  store_.Record(kSecond, std::span<const NodeTally>(nodes));
+
+  const std::vector<EchoSum> echoes = SumEchoes(store_, {kFirst, kSecond});
+  ASSERT_EQ(echoes.size(), kByteOrder.size());
+  for (size_t i = 0; i < echoes.size(); ++i) {
+    EXPECT_EQ(echoes[i].echo, kByteOrder[i]) << i;
+    EXPECT_EQ(echoes[i].network, "newnet");
+    EXPECT_EQ(echoes[i].imported, 11);
+    EXPECT_EQ(echoes[i].exported, 22);
+    EXPECT_EQ(echoes[i].dupes, 33);
+  }
+  EXPECT_EQ(SumEchoes(store_, {kFirst, kFirst})[0].network, "oldnet");
+
+  const std::vector<NodeSum> sums = SumNodes(store_, {kFirst, kSecond});
+  ASSERT_EQ(sums.size(), kByteOrder.size());
+  for (size_t i = 0; i < sums.size(); ++i) {
+    EXPECT_EQ(sums[i].node, kByteOrder[i]) << i;
+    EXPECT_EQ(sums[i].connections, 2);
+    EXPECT_EQ(sums[i].bytes_out, 10);
+  }
+}
+
+TEST_F(HistoryQueriesTest, WhatWentQuietComesInByteOrderWithItsLastDayAndItsLookBackTraffic) {
+  std::vector<EchoTally> echoes;
+  std::vector<NodeTally> nodes;
+  for (const std::string& name : kNames) {
+    echoes.push_back({name, "fidonet", 2, 1, 0});
+    nodes.push_back({name, 3, 0, 0, 0, 0});
+  }
+  store_.Record(kFirst, std::span<const EchoTally>(echoes));
+  store_.Record(kSecond, std::span<const EchoTally>(echoes));
+  store_.Record(kFirst, std::span<const NodeTally>(nodes));
+  // "b" is still heard in the window; every other name has gone quiet.
+  const CalendarDay window_day = kSecond.Plus(5);
+  std::vector<EchoTally> still = {{"b", "fidonet", 1, 0, 0}};
+  std::vector<NodeTally> still_node = {{"b", 1, 0, 0, 0, 0}};
+  store_.Record(window_day, std::span<const EchoTally>(still));
+  store_.Record(window_day, std::span<const NodeTally>(still_node));
+
+  const DayRange look_back{kFirst, kSecond.Plus(1)}, window{kSecond.Plus(2), window_day};
+  std::vector<std::string> expected = kByteOrder;
+  std::erase(expected, "b");
+  const std::vector<GoneQuiet> quiet = QuietEchoes(store_, look_back, window);
+  const std::vector<GoneQuiet> silent = SilentLinks(store_, look_back, window);
+  ASSERT_EQ(quiet.size(), expected.size());
+  ASSERT_EQ(silent.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(quiet[i].name, expected[i]) << i;
+    EXPECT_EQ(quiet[i].last_day, kSecond);
+    EXPECT_EQ(quiet[i].before, 6);
+    EXPECT_EQ(silent[i].name, expected[i]) << i;
+    EXPECT_EQ(silent[i].last_day, kFirst);
+    EXPECT_EQ(silent[i].before, 3);
+  }
+}
+
+}  // namespace
+}  // namespace hubtally
