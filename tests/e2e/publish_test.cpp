@@ -24,14 +24,20 @@ const std::string kDone = "QVX OrvaneBBS Multi Tool 2.0.0.0 Linux/64 completed a
 const std::vector<std::string> kNightly = {"D1", "E1", "N", "M", "T", "L"};
 const std::string kOutputs = "WebPage=www/index.html\nMetrics=metrics/hubtally.prom\n";
 
-// The sample board without its web page directory and its WebPage= and
-// Metrics= lines.
+// The sample board without its web page directory and without the keys of
+// its outputs beyond the reports (WebPage=, Metrics=, and History= and the
+// Post keys, whose files carry the moment of the run), so that two runs
+// compare byte for byte but for what a test adds.
 void CopyPlainBoard(const TempDir& dir) {
   CopySampleBoard(dir);
   fs::remove_all(dir / "www");
   std::string settings;
   for (const std::string& line : SplitLines(dir.Read("qvx.ini"))) {
-    if (!line.starts_with("WebPage=") && !line.starts_with("Metrics=")) settings += line + "\n";
+    bool output_key = false;
+    for (const char* key : {"WebPage=", "Metrics=", "History=", "PostEcho=", "PostDir="}) {
+      output_key = output_key || line.starts_with(key);
+    }
+    if (!output_key) settings += line + "\n";
   }
   dir.Write("qvx.ini", settings);
 }
