@@ -6,12 +6,14 @@
 
 #include "base/calendar_day.h"
 #include "publish/page_history.h"
+#include "report/trends_report.h"
 #include "store/history_store.h"
 
 namespace hubtally {
 
-// What the page shows of `store` on `last_day` (the backup day), with the
-// trends report's window of `trend_days` days. Throws DatabaseError.
-PageHistory HistoryForPage(HistoryStore& store, CalendarDay last_day, int32_t trend_days);
+// What the page shows of `store` on `last_day` (the backup day): the days'
+// totals, and what `trends` (the run's trends report) found gone quiet.
+// Throws DatabaseError.
+PageHistory HistoryForPage(HistoryStore& store, CalendarDay last_day, const TrendsReport& trends);
 
 }  // namespace hubtally

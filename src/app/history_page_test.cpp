@@ -32,7 +32,7 @@ TEST(HistoryForPageTest, TheLastThirtyDaysAndWhatFellSilentSinceTheLookBack) {
     store.Record(day, std::span<const NodeTally>(nodes));
   }
 
-  const PageHistory page = HistoryForPage(store, kLastDay, 7);
+  const PageHistory page = HistoryForPage(store, kLastDay, MakeTrendsReport(store, kLastDay, 7));
   ASSERT_EQ(page.days.size(), 30u);
   EXPECT_EQ(page.days.front().day, "2026-11-15");
   EXPECT_EQ(page.days.back().day, "2026-12-14");
@@ -48,7 +48,7 @@ TEST(HistoryForPageTest, TheLastThirtyDaysAndWhatFellSilentSinceTheLookBack) {
   EXPECT_EQ(page.quiet_echoes[0].last_day, "2026-12-02");
 
   // With a window of 14 days, day 12 back lies inside it: nothing is quiet.
-  const PageHistory wider = HistoryForPage(store, kLastDay, 14);
+  const PageHistory wider = HistoryForPage(store, kLastDay, MakeTrendsReport(store, kLastDay, 14));
   EXPECT_TRUE(wider.silent_links.empty());
   EXPECT_TRUE(wider.quiet_echoes.empty());
 }
@@ -56,7 +56,7 @@ TEST(HistoryForPageTest, TheLastThirtyDaysAndWhatFellSilentSinceTheLookBack) {
 TEST(HistoryForPageTest, AnEmptyHistoryShowsNoDaysAndNothingQuiet) {
   TempDir dir;
   HistoryStore store(dir / "history.db", std::chrono::milliseconds(0));
-  const PageHistory page = HistoryForPage(store, kLastDay, 7);
+  const PageHistory page = HistoryForPage(store, kLastDay, MakeTrendsReport(store, kLastDay, 7));
   EXPECT_TRUE(page.days.empty());
   EXPECT_TRUE(page.silent_links.empty());
   EXPECT_TRUE(page.quiet_echoes.empty());

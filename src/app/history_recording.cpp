@@ -36,7 +36,11 @@ std::string HistoryPath(const Settings& settings, const std::string& run_dir) {
 
 bool WriteTrends(HistoryStore& store, CalendarDay last_day, int32_t days,
                  const std::string& run_dir, const PageTexts& page, OutputProblems& problems) {
-  const TrendsReport report = MakeTrendsReport(store, last_day, days);
+  return WriteTrendsFile(MakeTrendsReport(store, last_day, days), run_dir, page, problems);
+}
+
+bool WriteTrendsFile(const TrendsReport& report, const std::string& run_dir, const PageTexts& page,
+                     OutputProblems& problems) {
   try {
     WriteTrendsReportFile(run_dir + "/" + kTrendsReportFile, report, page);
     return true;

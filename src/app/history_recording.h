@@ -10,6 +10,7 @@
 #include "app/output_problems.h"
 #include "base/calendar_day.h"
 #include "report/page.h"
+#include "report/trends_report.h"
 #include "store/history_store.h"
 
 namespace hubtally {
@@ -30,6 +31,10 @@ std::string HistoryPath(const Settings& settings, const std::string& run_dir);
 // history fails.
 bool WriteTrends(HistoryStore& store, CalendarDay last_day, int32_t days,
                  const std::string& run_dir, const PageTexts& page, OutputProblems& problems);
+
+// Writes `report` as the trends report into `run_dir`; as WriteTrends.
+bool WriteTrendsFile(const TrendsReport& report, const std::string& run_dir, const PageTexts& page,
+                     OutputProblems& problems);
 
 // The console line and activity-log text of a history that failed; `path`
 // as the sysop set it.

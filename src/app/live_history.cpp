@@ -46,7 +46,8 @@ bool LiveHistory::WriteTrendsReport(const PageTexts& page, int32_t days) {
   HistoryStore* store = Store();
   if (store == nullptr) return false;
   try {
-    return WriteTrends(*store, day_, days, run_dir_, page, problems_);
+    trends_ = MakeTrendsReport(*store, day_, days);
+    return WriteTrendsFile(*trends_, run_dir_, page, problems_);
   } catch (const DatabaseError& error) {
     Fail(error);
     return false;
@@ -57,7 +58,8 @@ std::optional<PageHistory> LiveHistory::PageDays(int32_t days) {
   HistoryStore* store = Store();
   if (store == nullptr) return std::nullopt;
   try {
-    return HistoryForPage(*store, day_, days);
+    if (!trends_) trends_ = MakeTrendsReport(*store, day_, days);
+    return HistoryForPage(*store, day_, *trends_);
   } catch (const DatabaseError& error) {
     Fail(error);
     return std::nullopt;

@@ -14,6 +14,7 @@
 #include "base/calendar_day.h"
 #include "publish/page_history.h"
 #include "report/page.h"
+#include "report/trends_report.h"
 #include "store/history_store.h"
 
 namespace hubtally {
@@ -51,6 +52,7 @@ class LiveHistory {
   CalendarDay day_;
   OutputProblems& problems_;
   std::optional<HistoryStore> store_;
+  std::optional<TrendsReport> trends_;  // made once, for the report and the page
   bool failed_ = false;
 };
 
