@@ -38,7 +38,7 @@ class UtilityLogNodeCounter {
  private:
   NodeCounts& counts_;
   std::string current_;  // the origin of the packet being tossed
-  MarkerScan importing_{"Importing "}, pkt_{".pkt "}, PKT_{".PKT "};
+  MarkerScan importing_{"Importing "}, packet_lower_{".pkt "}, packet_upper_{".PKT "};
   MarkerScan import_{"Import "}, import_from_{"Import from"}, export_{"Export "};
   PlusLineDate date_{kNodeDateWidth};
   bool dating_ = true;

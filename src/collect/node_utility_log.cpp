@@ -24,7 +24,7 @@ std::string_view UtilityLogNewNodeText(NodeCount what) {
 void UtilityLogNodeCounter::Line(const LineReader& log, std::string_view line) {
   // Nothing counted depends on the date, so it is taken during the counting.
   if (dating_) dating_ = date_.Look(line);
-  if (importing_.In(log, line) && (pkt_.In(log, line) || PKT_.In(log, line))) {
+  if (importing_.In(log, line) && (packet_lower_.In(log, line) || packet_upper_.In(log, line))) {
     SetCurrentAddress(current_, NodeLogField(line, " (", " "));
   }
   if (import_.In(log, line) && !import_from_.In(log, line)) {
