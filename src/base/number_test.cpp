@@ -29,6 +29,8 @@ TEST(NumberTest, ReadsTheLeadingNumberAndGivesZeroForGarbage) {
       {"1,2,3", 1, 123},
       {",5", 0, 5},
       {"-,5", 0, -5},
+      {" ,5", 0, 5},  // a comma after the leading spaces is passed over too
+      {", 5", 0, 5},
       {"1234)", 1234, 1234},
       {"2147483647", 2147483647, 2147483647},
       {"2147483648", 0, 0},

@@ -67,7 +67,10 @@ TEST(FieldTest, FindAgreesWithTheStandardSearch) {
 
 TEST(FieldTest, FindAnyAndSkipAnyAgreeWithTheStandardSearches) {
   const std::string_view sets[] = {":", ".@", " ", "@", "", ":/"};
-  const std::string_view texts[] = {"", "1:2/3.4@fidonet  x", "::", "  a", "@.@", "abc"};
+  // The last text ends just before a byte of the sets: a search must stop
+  // at the end of its text, not at the buffer's next byte.
+  constexpr std::string_view kCutShort = std::string_view("1:2.@ :/", 3);
+  const std::string_view texts[] = {"", "1:2/3.4@fidonet  x", "::", "  a", "@.@", "abc", kCutShort};
   for (std::string_view text : texts) {
     for (std::string_view set : sets) {
       for (size_t from = 0; from <= text.size() + 1; ++from) {
