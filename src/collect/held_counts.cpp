@@ -11,7 +11,7 @@
 namespace hubtally {
 namespace {
 
-constexpr const char* kHeldCountsName = "temporary file of the server log passes";
+constexpr const char* kHeldCountsName = "temporary file of the counts held for a later pass";
 
 }  // namespace
 
