@@ -58,6 +58,9 @@ TEST_F(HistoryQueriesTest, SumsComeInByteOrderOfTheNamesWithTheNetworkOfTheLates
   for (size_t i = 0; i < sums.size(); ++i) {
     EXPECT_EQ(sums[i].node, kByteOrder[i]) << i;
     EXPECT_EQ(sums[i].connections, 2);
+    EXPECT_EQ(sums[i].messages_in, 4);
+    EXPECT_EQ(sums[i].messages_out, 6);
+    EXPECT_EQ(sums[i].bytes_in, 8);
     EXPECT_EQ(sums[i].bytes_out, 10);
   }
 }
