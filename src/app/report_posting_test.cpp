@@ -1,12 +1,11 @@
 #include "app/report_posting.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 
 #include "post/packet_writer.h"
+#include "support/file_size_limit.h"
 #include "support/packet_reader.h"
 #include "support/scratch_run.h"
 
@@ -240,17 +239,14 @@ TEST(ReportPostingTest, ADiskThatFillsUpLeavesNoPartialPacket) {
   PostingRun run;
   Settings settings = PostingSettings();
   // The packet is larger than the limit, the serial file far smaller.
-  struct rlimit old_limit;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  struct rlimit small = old_limit;
-  small.rlim_cur = 200;
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  testing::internal::CaptureStderr();
-  run.Post(settings);
-  std::string console = testing::internal::GetCapturedStderr();
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
+  std::string console;
+  {
+    FileSizeLimit limit(200);
+    ASSERT_TRUE(limit.set());
+    testing::internal::CaptureStderr();
+    run.Post(settings);
+    console = testing::internal::GetCapturedStderr();
+  }
   EXPECT_EQ(
       console,
       "Could not post the reports: the packet could not be written into PostDir=inbound: File "

@@ -1,13 +1,12 @@
 #include "base/atomic_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace hubtally {
@@ -44,15 +43,12 @@ TEST(AtomicFileTest, AWriteThatRunsOutOfRoomLeavesTheOldFileWhole) {
   // ENOSPC).
   TempDir dir;
   ASSERT_EQ(WriteFileAtomically(dir / "page.html", "old"), 0);
-  struct rlimit old_limit;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  struct rlimit small = old_limit;
-  small.rlim_cur = 8;
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  int error = WriteFileAtomically(dir / "page.html", std::string(100, 'n'));
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
+  int error = 0;
+  {
+    FileSizeLimit limit(8);
+    ASSERT_TRUE(limit.set());
+    error = WriteFileAtomically(dir / "page.html", std::string(100, 'n'));
+  }
   EXPECT_EQ(error, EFBIG);
   EXPECT_EQ(dir.Read("page.html"), "old");
   EXPECT_EQ(EntriesIn(dir.path()), 1u);

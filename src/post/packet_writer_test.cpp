@@ -1,13 +1,12 @@
 #include "post/packet_writer.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace hubtally {
@@ -65,15 +64,12 @@ TEST(PacketWriterTest, AFailedWriteLeavesNoPacketAndNoTemporaryFile) {
 
   // A disk that fills up: a file-size limit fails the write the same way
   // (EFBIG instead of ENOSPC).
-  struct rlimit old_limit;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  struct rlimit small = old_limit;
-  small.rlim_cur = 100;
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  WrittenPacket written = WritePacket(dir.path(), std::string(1000, 'p'), 1);
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
+  WrittenPacket written;
+  {
+    FileSizeLimit limit(100);
+    ASSERT_TRUE(limit.set());
+    written = WritePacket(dir.path(), std::string(1000, 'p'), 1);
+  }
   EXPECT_EQ(written.error, EFBIG);
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"a-file"});
 }
