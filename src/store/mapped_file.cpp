@@ -21,7 +21,7 @@ constexpr size_t kFirstCapacity = size_t{1} << 20;
 // are plain atomics in a fixed table: a run maps one tally file at a time,
 // tests a few.
 struct GuardedMapping {
-  std::atomic<uintptr_t> base{0};
+  std::atomic<uint8_t*> base{nullptr};
   std::atomic<size_t> length{0};
   std::atomic<bool> cut_short{false};
 };
@@ -35,11 +35,12 @@ GuardedMapping guarded[kGuardedMappings];
 void OnBusError(int signal, siginfo_t* info, void*) {
   const auto address = reinterpret_cast<uintptr_t>(info->si_addr);
   for (GuardedMapping& g : guarded) {
-    const uintptr_t base = g.base.load();
+    uint8_t* const base = g.base.load();
     const size_t length = g.length.load();
-    if (base == 0 || address < base || address - base >= length) continue;
-    void* at = ::mmap(reinterpret_cast<void*>(base), length, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    const auto start = reinterpret_cast<uintptr_t>(base);
+    if (base == nullptr || address < start || address - start >= length) continue;
+    void* at = ::mmap(base, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
+                      -1, 0);
     if (at != MAP_FAILED) {
       g.cut_short.store(true);
       return;
@@ -63,8 +64,8 @@ void InstallBusErrorHandler() {
 int Guard(uint8_t* base, size_t length) {
   InstallBusErrorHandler();
   for (int slot = 0; slot < kGuardedMappings; ++slot) {
-    uintptr_t free_slot = 0;
-    if (guarded[slot].base.compare_exchange_strong(free_slot, reinterpret_cast<uintptr_t>(base))) {
+    uint8_t* free_slot = nullptr;
+    if (guarded[slot].base.compare_exchange_strong(free_slot, base)) {
       guarded[slot].cut_short.store(false);
       guarded[slot].length.store(length);
       return slot;
@@ -76,7 +77,7 @@ int Guard(uint8_t* base, size_t length) {
 void Unguard(int slot) {
   if (slot < 0) return;
   guarded[slot].length.store(0);
-  guarded[slot].base.store(0);
+  guarded[slot].base.store(nullptr);
 }
 
 bool CutShort(int slot) { return slot >= 0 && guarded[slot].cut_short.load(); }
