@@ -10,21 +10,35 @@
 
 namespace hubtally {
 
+// The `N` bytes at `p` as one unsigned number, read in place.
+template <class Word>
+inline Word LoadWord(const char* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
 // Whether the `n` bytes at `a` and `b` are the same. Markers are short, and
-// most places a search checks are not the marker: the bytes are compared
-// eight at a time in place, where a call of memcmp would cost more than the
-// comparison.
+// most places a search checks are not the marker: the bytes are compared a
+// word at a time in place, where a call of memcmp would cost more than the
+// comparison. The last word of a length that is no multiple of a word
+// overlaps the one before it.
 inline bool SameBytes(const char* a, const char* b, size_t n) {
-  for (; n >= 8; n -= 8, a += 8, b += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a, 8);
-    std::memcpy(&y, b, 8);
-    if (x != y) return false;
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      if (LoadWord<uint64_t>(a + i) != LoadWord<uint64_t>(b + i)) return false;
+    }
+    return LoadWord<uint64_t>(a + n - 8) == LoadWord<uint64_t>(b + n - 8);
   }
-  for (; n > 0; --n) {
-    if (*a++ != *b++) return false;
+  if (n >= 4) {
+    return LoadWord<uint32_t>(a) == LoadWord<uint32_t>(b) &&
+           LoadWord<uint32_t>(a + n - 4) == LoadWord<uint32_t>(b + n - 4);
   }
-  return true;
+  if (n >= 2) {
+    return LoadWord<uint16_t>(a) == LoadWord<uint16_t>(b) &&
+           LoadWord<uint16_t>(a + n - 2) == LoadWord<uint16_t>(b + n - 2);
+  }
+  return n == 0 || *a == *b;
 }
 
 // The first occurrence of `marker` in `text`, or npos: text.find(marker).

@@ -65,6 +65,22 @@ TEST(FieldTest, FindAgreesWithTheStandardSearch) {
   }
 }
 
+// Every length from none to past two words, and a difference at every
+// place: the word-wise comparison (its overlapping last word included)
+// answers as a byte-wise one.
+TEST(FieldTest, SameBytesFindsADifferenceAnywhere) {
+  const std::string base = "Authenticating 1:2/3@fidonet";
+  for (size_t n = 0; n <= 20; ++n) {
+    EXPECT_TRUE(SameBytes(base.data(), std::string(base).data(), n)) << n;
+    for (size_t at = 0; at < n; ++at) {
+      std::string other = base;
+      other[at] ^= 0x20;
+      EXPECT_FALSE(SameBytes(base.data(), other.data(), n)) << n << " " << at;
+      EXPECT_TRUE(SameBytes(base.data() + at + 1, other.data() + at + 1, n - at - 1));
+    }
+  }
+}
+
 TEST(FieldTest, FindAnyAndSkipAnyAgreeWithTheStandardSearches) {
   const std::string_view sets[] = {":", ".@", " ", "@", "", ":/"};
   // The last text ends just before a byte of the sets: a search must stop

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -26,7 +27,7 @@ inline int32_t GetInt32LE(const uint8_t* src) {
 inline void PutText(uint8_t* dst, std::string_view text, size_t width) {
   text = text.substr(0, width);
   dst[0] = static_cast<uint8_t>(text.size());
-  for (size_t i = 0; i < text.size(); ++i) dst[1 + i] = static_cast<uint8_t>(text[i]);
+  if (!text.empty()) std::memcpy(dst + 1, text.data(), text.size());
 }
 
 // The text of a fixed-width field; a length byte past the width reads as the width.
