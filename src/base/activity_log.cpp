@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 
@@ -44,21 +43,17 @@ void ActivityLog::SectionStart(std::string_view text) {
 }
 
 void ActivityLog::MakeRoom(size_t n) {
-  // The buffer doubles up to its full size as lines come, so a short run
-  // does not clear a megabyte it never fills.
-  size_t wanted = used_ + n;
-  if (buffer_.size() < kBufferSize && wanted <= kBufferSize) {
-    buffer_.resize(std::max(std::bit_ceil(wanted), kFirstBufferSize));
-    return;
-  }
   Flush();
-  if (buffer_.size() < std::max(n, kBufferSize)) buffer_.resize(std::max(n, kBufferSize));
+  if (capacity_ < std::max(n, kBufferSize)) {
+    capacity_ = std::max(n, kBufferSize);
+    buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+  }
 }
 
 void ActivityLog::Flush() {
   size_t done = 0;
   while (fd_ >= 0 && done < used_ && write_error_ == 0) {
-    ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
+    ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       write_error_ = errno;

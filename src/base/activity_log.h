@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace hubtally {
 
@@ -65,8 +65,8 @@ class ActivityLog {
   }
   // `n` bytes at the end of the buffer, written out first when full.
   char* Room(size_t n) {
-    if (used_ + n > buffer_.size()) MakeRoom(n);
-    char* out = buffer_.data() + used_;
+    if (used_ + n > capacity_) MakeRoom(n);
+    char* out = buffer_.get() + used_;
     used_ += n;
     return out;
   }
@@ -79,11 +79,12 @@ class ActivityLog {
   void MakeRoom(size_t n);
   void Flush();
 
-  static constexpr size_t kFirstBufferSize = size_t{4} << 10;
   static constexpr size_t kBufferSize = size_t{1} << 20;
   int fd_ = -1;
   int write_error_ = 0;
-  std::vector<char> buffer_;
+  // Left uninitialised: a page of it costs memory only once a line reaches it.
+  std::unique_ptr<char[]> buffer_;
+  size_t capacity_ = 0;
   size_t used_ = 0;  // bytes of buffer_ not yet written
   std::time_t stamp_time_ = -1;
   std::string stamp_;
