@@ -133,8 +133,8 @@ void CountServerLogs(const RunContext& run, NodeStore& store, ListReaders lists)
   if (int error = server_log.Open(host + "mis.log"); error != 0) {
     throw RunError({FileHandlingErrorLine(ErrorText(error))});
   }
+  ServerLogCounter counter(store, run.log);
   for (int32_t n = 0;; ++n) {
-    ServerLogCounter counter(store, run.log);
     ReadLog(
         server_log, [&](std::string_view line) { counter.Line(server_log, line); }, lists,
         n == 0   ? "mis.log"
@@ -147,6 +147,7 @@ void CountServerLogs(const RunContext& run, NodeStore& store, ListReaders lists)
     if (int error = server_log.Open(rotated); error != 0) {
       throw RunError({FileHandlingErrorLine(ErrorText(error)), rotated});
     }
+    counter.StartNextLog();
   }
 }
 

@@ -58,6 +58,9 @@ class ServerLogCounter {
   void Line(const LineReader& log, std::string_view line);
   // After the log's last line: the held passes, in pass order.
   void Finish();
+  // The next log, after Finish(): counted as a new counter would count it,
+  // in the memory the held counts already have.
+  void StartNextLog();
 
   static constexpr int32_t kInstances = 15;
 

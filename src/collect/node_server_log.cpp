@@ -129,6 +129,13 @@ void ServerLogCounter::Finish() {
   }
 }
 
+void ServerLogCounter::StartNextLog() {
+  markers_ = Markers{};
+  in_group_ = 0;
+  for (std::string& address : current_) address.clear();
+  StartPass(log_, 1);
+}
+
 void CountServerLog(LineReader& server_log, NodeStore& store, ActivityLog& log) {
   ServerLogCounter counter(store, log);
   std::string_view line;
