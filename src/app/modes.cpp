@@ -6,6 +6,7 @@
 #include "backup/backup.h"
 #include "base/file_system.h"
 #include "base/line_reader.h"
+#include "base/line_worker.h"
 #include "base/report_date.h"
 #include "base/run_error.h"
 #include "base/text_field.h"
@@ -29,6 +30,7 @@ namespace hubtally {
 // what was gathered for it when the logs it finds are the ones gathered, and
 // reads them itself otherwise.
 struct LaterModes {
+  bool threaded = false;  // the M and T lists counted on a second thread
   std::optional<GatheredNodeMessages> node_messages;
   std::optional<GatheredList<MailerStore, MailerCounter>> mailers;
   std::optional<GatheredList<AddressStore, AddressCounter>> addresses;
@@ -97,11 +99,12 @@ void OpenListLog(const RunContext& run, LineReader& reader, const std::string& n
 }
 
 // What was gathered for a list mode, when it covers exactly the logs the mode
-// now finds, each read to its end.
+// now finds, each read to its end; its counting finished first.
 template <class Gathered>
-const Gathered* Usable(const std::optional<Gathered>& gathered,
-                       const std::vector<std::string>& names) {
-  if (!gathered || gathered->logs().size() != names.size()) return nullptr;
+const Gathered* Usable(std::optional<Gathered>& gathered, const std::vector<std::string>& names) {
+  if (!gathered) return nullptr;
+  gathered->Finish();
+  if (gathered->logs().size() != names.size()) return nullptr;
   for (size_t k = 0; k < names.size(); ++k) {
     const auto& log = gathered->logs()[k];
     if (log.name != names[k] || !log.complete) return nullptr;
@@ -161,7 +164,8 @@ EchoOutcome RunEchoMode(const RunContext& run, LaterModes* later) {
   run.log.Line(" Processing Incoming Echomail");
   EchoLogCounter counter(run.settings.own_addresses, store);
   GatheredNodeMessages* nodes =
-      later && run.options.nodes ? &later->node_messages.emplace() : nullptr;
+      later && run.options.nodes ? &later->node_messages.emplace(later->threaded) : nullptr;
+  if (nodes) nodes->Follow(utility_log);
   std::string_view line;
   while (utility_log.Next(line)) {
     counter.Line(utility_log, line);
@@ -196,7 +200,7 @@ NodeOutcome RunNodeMode(const RunContext& run, LaterModes* later) {
     run.log.SectionStart(" Reading MUTIL.LOG to gather information");
     // Counts an E mode that stopped half-way gathered (a caller with a
     // `failed` hook goes on after it) stand for part of the log: read it.
-    if (later && later->node_messages && later->node_messages->complete()) {
+    if (later && later->node_messages && later->node_messages->Finish()) {
       later->node_messages->CountInto(store);
       report_date = later->node_messages->date();
       later->node_messages.reset();
@@ -205,8 +209,10 @@ NodeOutcome RunNodeMode(const RunContext& run, LaterModes* later) {
     }
   }
   ListReaders lists;
-  if (later && run.options.mailers) lists.mailers = &later->mailers.emplace();
-  if (later && run.options.addresses) lists.addresses = &later->addresses.emplace();
+  if (later && run.options.mailers) lists.mailers = &later->mailers.emplace(later->threaded);
+  if (later && run.options.addresses) {
+    lists.addresses = &later->addresses.emplace(later->threaded);
+  }
   CountServerLogs(run, store, lists);
   {
     LineReader poll_log;
@@ -253,7 +259,9 @@ MailerOutcome RunMailerMode(const RunContext& run, std::string report_date, Late
     });
   } else {
     ListReaders lists;
-    if (later && run.options.addresses) lists.addresses = &later->addresses.emplace();
+    if (later && run.options.addresses) {
+      lists.addresses = &later->addresses.emplace(later->threaded);
+    }
     LineReader reader;
     for (const std::string& name : names) {
       OpenListLog(run, reader, name);
@@ -349,6 +357,7 @@ AddressOutcome AddressMode(const RunContext& run, std::string report_date) {
 void RunDataModes(const RunContext& run, RunOutcome& outcome, const ModeHooks& hooks) {
   const Options& options = run.options;
   LaterModes later;
+  later.threaded = SecondCoreAvailable();
   std::string report_date;  // shared by the echomail, mailer and address reports
   if (options.echo) {
     RunMode(

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/byte_pipe.h"
 #include "base/run_error.h"
 
 namespace hubtally {
@@ -28,6 +29,7 @@ int LineReader::Open(const std::string& path) {
     return error;
   }
   fd_ = fd;
+  pipe_ = nullptr;
   path_ = path;
   // A small file gets a small buffer (Fill() grows it as needed): a run
   // that opens many small logs does not clear a whole block for each.
@@ -40,13 +42,26 @@ int LineReader::Open(const std::string& path) {
   return 0;
 }
 
+void LineReader::OpenPipe(BytePipe& pipe, const std::string& name) {
+  Close();
+  pipe_ = &pipe;
+  path_ = name;
+  if (buf_.size() < kBlock) buf_.resize(kBlock);
+  begin_ = end_ = scan_ = 0;
+  next_lf_ = next_cr_ = kUnknown;
+  ++stretch_;
+  eof_ = skip_lf_ = false;
+}
+
 void LineReader::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  pipe_ = nullptr;
 }
 
 void LineReader::Rewind() {
   if (fd_ < 0) return;
+  tee_ = nullptr;
   if (::lseek(fd_, 0, SEEK_SET) < 0) throw FileError(errno, path_);
   begin_ = end_ = scan_ = 0;
   next_lf_ = next_cr_ = kUnknown;
@@ -55,7 +70,7 @@ void LineReader::Rewind() {
 }
 
 bool LineReader::Fill() {
-  if (eof_ || fd_ < 0) return false;
+  if (eof_ || !is_open()) return false;
   // Keep the unconsumed bytes, moved to the front; grow only when a long
   // line leaves less than half the buffer (at most half a block) to read into.
   if (begin_ > 0) {
@@ -66,8 +81,15 @@ bool LineReader::Fill() {
   if (buf_.size() - end_ < std::min(buf_.size(), kBlock) / 2) buf_.resize(buf_.size() * 2);
   next_lf_ = next_cr_ = kUnknown;
   ++stretch_;
+  const size_t room = std::min(buf_.size() - end_, read_limit_);
+  if (pipe_) {
+    size_t n = pipe_->Read(buf_.data() + end_, room);
+    end_ += n;
+    eof_ = n == 0;
+    return n > 0;
+  }
   for (;;) {
-    ssize_t n = ::read(fd_, buf_.data() + end_, std::min(buf_.size() - end_, read_limit_));
+    ssize_t n = ::read(fd_, buf_.data() + end_, room);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw FileError(errno, path_);
@@ -76,6 +98,7 @@ bool LineReader::Fill() {
       eof_ = true;
       return false;
     }
+    if (tee_) tee_->Write(std::string_view(buf_.data() + end_, static_cast<size_t>(n)));
     end_ += static_cast<size_t>(n);
     return true;
   }

@@ -15,6 +15,8 @@
 
 namespace hubtally {
 
+class BytePipe;
+
 class LineReader {
  public:
   LineReader() = default;
@@ -28,7 +30,13 @@ class LineReader {
   // Opens `path` for reading. Returns 0 or the error number; a directory
   // cannot be opened as a log (EISDIR), nor a FIFO or a device (EINVAL).
   int Open(const std::string& path);
-  bool is_open() const { return fd_ >= 0; }
+  // Reads the bytes another thread writes into `pipe` (byte_pipe.h) instead
+  // of a file; the path is `name`.
+  void OpenPipe(BytePipe& pipe, const std::string& name);
+  // Every byte read from the file from now on is also written to `pipe`, as
+  // it is read, until nullptr stops that or Rewind() does.
+  void TeeTo(BytePipe* pipe) { tee_ = pipe; }
+  bool is_open() const { return fd_ >= 0 || pipe_ != nullptr; }
   const std::string& path() const { return path_; }
 
   // The next line, or false at the end of the file. A read error stops the
@@ -69,6 +77,8 @@ class LineReader {
   static constexpr size_t kSmallBlock = 1 << 12;
   size_t read_limit_ = SIZE_MAX;
   int fd_ = -1;
+  BytePipe* pipe_ = nullptr;  // read instead of fd_
+  BytePipe* tee_ = nullptr;   // given every byte read from fd_
   std::string path_;
   std::vector<char> buf_;
   size_t begin_ = 0;           // first unconsumed byte

@@ -79,8 +79,7 @@ bool AddressLine::Next(AnnouncedAddress& out) {
   return true;
 }
 
-void AddressCounter::Line(const LineReader& log, std::string_view line) {
-  if (!address_line_.In(log, line)) return;
+void AddressCounter::Count(std::string_view line) {
   AddressLine addresses(line);
   AnnouncedAddress a;
   while (addresses.Next(a)) store_.CountAnnouncement(a.zone, a.net, a.node, a.network, a.first);

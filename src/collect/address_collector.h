@@ -33,7 +33,14 @@ class AddressCounter {
  public:
   explicit AddressCounter(AddressStore& store) : store_(store) {}
 
-  void Line(const LineReader& log, std::string_view line);
+  void Line(const LineReader& log, std::string_view line) {
+    if (Wants(log, line)) Count(line);
+  }
+
+  // Line in two halves, which may run on two threads: Wants touches only the
+  // search state, Count only the store.
+  bool Wants(const LineReader& log, std::string_view line) { return address_line_.In(log, line); }
+  void Count(std::string_view line);
 
  private:
   AddressStore& store_;

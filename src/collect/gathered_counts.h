@@ -6,11 +6,14 @@
 
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "base/byte_pipe.h"
 #include "base/line_reader.h"
+#include "base/line_worker.h"
 #include "base/report_date.h"
 #include "collect/held_counts.h"
 #include "collect/node_collectors.h"
@@ -18,13 +21,30 @@
 namespace hubtally {
 
 // The N mode's counts of the utility log, gathered while the E mode reads it:
-// held in order with their lines' kinds, and the node report's date.
+// held in order with their lines' kinds, and the node report's date. With
+// `threaded`, the counting runs on a second thread over the bytes the E
+// mode's reader hands on (Follow); otherwise each line is shown to Line().
+// The counts are the same either way.
 class GatheredNodeMessages {
  public:
-  void Line(const LineReader& log, std::string_view line) { counter_.Line(log, line); }
+  explicit GatheredNodeMessages(bool threaded);
+  GatheredNodeMessages(const GatheredNodeMessages&) = delete;
+  GatheredNodeMessages& operator=(const GatheredNodeMessages&) = delete;
+  ~GatheredNodeMessages();
+
+  // `log`, just opened, is the utility log: what it reads is gathered. The
+  // reader must end before this does.
+  void Follow(LineReader& log);
+  void Line(const LineReader& log, std::string_view line) {
+    if (!threaded_) counter_.Line(log, line);
+  }
   // The log was read to its end: only then do the counts stand for it.
-  void EndLog() { complete_ = true; }
-  bool complete() const { return complete_; }
+  void EndLog();
+
+  // Waits for the counting to end. Whether the counts stand for the whole
+  // log: it was read to its end, and counting it did not fail (a failure
+  // leaves the log to be read again, not the run to stop).
+  bool Finish();
 
   // Counts what was gathered into `store`, as reading the log would have.
   void CountInto(NodeStore& store) {
@@ -35,9 +55,17 @@ class GatheredNodeMessages {
   const std::string& date() const { return counter_.date(); }
 
  private:
+  void Count();  // the second thread's reading of the pipe
+
   HeldCounts counts_;
   UtilityLogNodeCounter counter_{counts_};
-  bool complete_ = false;
+  bool threaded_;
+  bool ended_ = false;     // EndLog() came
+  bool closed_ = false;    // the pipe was closed
+  bool failed_ = false;    // the second thread's counting failed
+  bool finished_ = false;  // Finish() came
+  BytePipe pipe_;
+  std::thread thread_;
 };
 
 // The width of the date the mailer and address reports take from a "+" line.
@@ -46,13 +74,20 @@ inline constexpr size_t kListDateWidth = 10;
 // A list mode's counts (M's mailers, T's addresses), gathered while an earlier
 // mode reads the logs the list mode reads: the list kept in memory as it
 // stood after each log, and each log's date lines. `Store` is MailerStore or
-// AddressStore, `Counter` its counter.
+// AddressStore, `Counter` its counter. With `threaded`, the lines the counter
+// wants are counted on a second thread while the earlier mode goes on
+// (line_worker.h); Finish() waits for them. The list is the same either way.
 template <class Store, class Counter>
 class GatheredList {
  public:
   using Tally = typename std::decay_t<decltype(std::declval<Store>().records())>::value_type;
 
-  GatheredList() { store_.CreateInMemory(); }
+  explicit GatheredList(bool threaded)
+      : worker_(
+            threaded, [this](std::string_view line) { counter_.Count(line); },
+            [this] { lists_after_.push_back(store_.records()); }) {
+    store_.CreateInMemory();
+  }
   GatheredList(const GatheredList&) = delete;
   GatheredList& operator=(const GatheredList&) = delete;
 
@@ -65,14 +100,32 @@ class GatheredList {
     }
     logs_.push_back({std::move(name), DateLines(kListDateWidth), {}, false});
   }
+
   void Line(const LineReader& log, std::string_view line) {
     DateLines& dates = logs_.back().dates;
     if (!dates.Complete()) dates.Look(line);
-    counter_.Line(log, line);
+    if (counter_.Wants(log, line)) worker_.Put(line);
   }
+
   void EndLog() {
-    logs_.back().records_after = store_.records();
+    worker_.Mark();
     logs_.back().complete = true;
+  }
+
+  // Waits until every line given has been counted. A counting that failed
+  // leaves every log incomplete: the list mode then reads them itself.
+  void Finish() {
+    try {
+      worker_.Finish();
+    } catch (...) {
+      for (Log& log : logs_) log.complete = false;
+      lists_after_.clear();
+      return;
+    }
+    for (size_t k = 0; k < lists_after_.size() && k < logs_.size(); ++k) {
+      logs_[k].records_after = std::move(lists_after_[k]);
+    }
+    lists_after_.clear();
   }
 
   struct Log {
@@ -81,13 +134,16 @@ class GatheredList {
     std::vector<Tally> records_after;  // the list after this log, filler record 0 first
     bool complete = false;             // read to its end
   };
-  // The logs gathered, in the order read.
+
+  // The logs gathered, in the order read; their lists once Finish() returned.
   const std::vector<Log>& logs() const { return logs_; }
 
  private:
   Store store_;
   Counter counter_{store_};
-  std::vector<Log> logs_;
+  std::vector<Log> logs_;                        // the reading thread's
+  std::vector<std::vector<Tally>> lists_after_;  // the counting's, one per log ended
+  LineWorker worker_;                            // last: its thread ends before the rest goes
 };
 
 }  // namespace hubtally

@@ -13,10 +13,6 @@ void CountMailerLine(std::string_view line, MailerStore& store) {
   store.CountSighting(line.substr(at + kMailerMarker.size()));
 }
 
-void MailerCounter::Line(const LineReader& log, std::string_view line) {
-  if (mailer_.In(log, line)) CountMailerLine(line, store_);
-}
-
 void CountMailerLog(LineReader& log, MailerStore& store, PlusLineDate* date) {
   MailerCounter counter(store);
   bool dating = date != nullptr;

@@ -12,13 +12,23 @@
 
 namespace hubtally {
 
+// Counts the mailer that `line` names, if it names one.
+void CountMailerLine(std::string_view line, MailerStore& store);
+
 // The counting of one log, a line at a time, each line the one the log's
 // reader served last (so another counter may look at the same lines).
 class MailerCounter {
  public:
   explicit MailerCounter(MailerStore& store) : store_(store) {}
 
-  void Line(const LineReader& log, std::string_view line);
+  void Line(const LineReader& log, std::string_view line) {
+    if (Wants(log, line)) Count(line);
+  }
+
+  // Line in two halves, which may run on two threads: Wants touches only the
+  // search state, Count only the store.
+  bool Wants(const LineReader& log, std::string_view line) { return mailer_.In(log, line); }
+  void Count(std::string_view line) { CountMailerLine(line, store_); }
 
  private:
   MailerStore& store_;
@@ -29,8 +39,5 @@ class MailerCounter {
 // scan, each line is also shown to it until it has its date, so the date
 // costs no second reading.
 void CountMailerLog(LineReader& log, MailerStore& store, PlusLineDate* date = nullptr);
-
-// Counts the mailer that `line` names, if it names one.
-void CountMailerLine(std::string_view line, MailerStore& store);
 
 }  // namespace hubtally
