@@ -128,6 +128,10 @@ void MappedFile::Grow(size_t size) {
 
 void MappedFile::Write(size_t at, std::span<const uint8_t> bytes) {
   std::memcpy(base_ + at, bytes.data(), bytes.size());
+  StopIfCutShort();
+}
+
+void MappedFile::StopIfCutShort() const {
   if (CutShort(guard_)) {
     throw RunError({FileHandlingErrorLine("File cut short by another program"), path_});
   }

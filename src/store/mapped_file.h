@@ -34,6 +34,13 @@ class MappedFile {
   void Grow(size_t size);
   // Stores `bytes` at `at`; the range must lie within the file's size.
   void Write(size_t at, std::span<const uint8_t> bytes);
+  // Lets `write` store into the `n` bytes at `at` in place (a record changed
+  // where it lies, without a copy); the range must lie within the file's size.
+  template <class Writer>
+  void WriteInPlace(size_t at, size_t n, Writer write) {
+    write(std::span<uint8_t>(base_ + at, n));
+    StopIfCutShort();
+  }
   size_t size() const { return size_; }
 
   void Close();
@@ -42,6 +49,7 @@ class MappedFile {
  private:
   void Map(size_t capacity);
   void Unmap();
+  void StopIfCutShort() const;  // after a store: the file was cut short under the run
 
   int fd_ = -1;
   std::string path_;

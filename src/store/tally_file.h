@@ -6,8 +6,9 @@
 // index; this is the one record-file type behind all four.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -99,11 +100,15 @@ class TallyFile {
   }
 
  private:
-  // Encoded into zeroed bytes, so every byte without meaning stays zero.
-  void Store(RecordIndex k, const Record& record) {
-    std::array<uint8_t, Codec::kSize> bytes{};
+  // Encoded into zeroed bytes, so every byte without meaning is zero (a
+  // text that got shorter leaves none of its old bytes behind).
+  static void Encode(const Record& record, std::span<uint8_t> bytes) {
+    std::memset(bytes.data(), 0, bytes.size());
     Codec::Encode(record, bytes.data());
-    file_.Write(static_cast<size_t>(k) * Codec::kSize, bytes);
+  }
+  void Store(RecordIndex k, const Record& record) {
+    file_.WriteInPlace(static_cast<size_t>(k) * Codec::kSize, Codec::kSize,
+                       [&](std::span<uint8_t> bytes) { Encode(record, bytes); });
   }
 
   MappedFile file_;
