@@ -272,8 +272,8 @@ TEST(FaultTest, QvxIniThatIsAFifoIsReportedAndTheRunGoesOn) {
 }
 
 TEST(FaultTest, MemoryRunningOutOnAGiganticLineIsAnErrorStopNotACrash) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory takes more address space than the limit allows";
 #endif
   TempDir dir, console;
   CopySampleBoard(dir);

@@ -24,10 +24,13 @@ constexpr size_t k16MB = size_t{16} << 20;
 
 // Memory bounds in MiB for a plain build; AddressSanitizer keeps freed
 // blocks in quarantine and adds its shadow, so its runs get four times the
-// room. A bound that holds shows memory follows the longest line or the
-// number of echoes, never the size of the logs.
-#ifdef __SANITIZE_ADDRESS__
+// room, and ThreadSanitizer's larger shadow eight times. A bound that holds
+// shows memory follows the longest line or the number of echoes, never the
+// size of the logs.
+#if defined(__SANITIZE_ADDRESS__)
 constexpr long kRoom = 4;
+#elif defined(__SANITIZE_THREAD__)
+constexpr long kRoom = 8;
 #else
 constexpr long kRoom = 1;
 #endif
