@@ -80,7 +80,9 @@ void Unguard(int slot) {
   guarded[slot].base.store(nullptr);
 }
 
-bool CutShort(int slot) { return slot >= 0 && guarded[slot].cut_short.load(); }
+const std::atomic<bool>* CutShortMark(int slot) {
+  return slot >= 0 ? &guarded[slot].cut_short : nullptr;
+}
 
 }  // namespace
 
@@ -97,6 +99,7 @@ void MappedFile::Unmap() {
   if (!base_) return;
   Unguard(guard_);
   guard_ = -1;
+  cut_short_ = nullptr;
   ::munmap(base_, capacity_);
   base_ = nullptr;
   capacity_ = 0;
@@ -111,6 +114,7 @@ void MappedFile::Map(size_t capacity) {
   base_ = static_cast<uint8_t*>(at);
   capacity_ = capacity;
   guard_ = Guard(base_, capacity_);
+  cut_short_ = CutShortMark(guard_);
 }
 
 void MappedFile::Grow(size_t size) {
@@ -131,10 +135,8 @@ void MappedFile::Write(size_t at, std::span<const uint8_t> bytes) {
   StopIfCutShort();
 }
 
-void MappedFile::StopIfCutShort() const {
-  if (CutShort(guard_)) {
-    throw RunError({FileHandlingErrorLine("File cut short by another program"), path_});
-  }
+void MappedFile::StopCutShort() const {
+  throw RunError({FileHandlingErrorLine("File cut short by another program"), path_});
 }
 
 void MappedFile::Close() {

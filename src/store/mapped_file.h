@@ -13,6 +13,7 @@
 // the run ends through the unexpected-error stop, as for a failed write.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -49,7 +50,12 @@ class MappedFile {
  private:
   void Map(size_t capacity);
   void Unmap();
-  void StopIfCutShort() const;  // after a store: the file was cut short under the run
+  // After a store: a file cut short under the run stops it. The flag is set
+  // by the bus-error handler on this same thread, so the load needs no order.
+  void StopIfCutShort() const {
+    if (cut_short_ && cut_short_->load(std::memory_order_relaxed)) StopCutShort();
+  }
+  [[noreturn]] void StopCutShort() const;
 
   int fd_ = -1;
   std::string path_;
@@ -57,6 +63,7 @@ class MappedFile {
   size_t size_ = 0;      // bytes in the file
   size_t capacity_ = 0;  // bytes mapped, at least size_
   int guard_ = -1;       // the mapping's slot among the guarded ones
+  const std::atomic<bool>* cut_short_ = nullptr;  // that slot's mark, when guarded
 };
 
 }  // namespace hubtally
