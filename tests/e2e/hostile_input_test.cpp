@@ -121,6 +121,7 @@ TEST(HostileInputTest, LinesOf16MegabytesAreCutToTheirFieldsAndCounted) {
                              "  Dec 14 00:00:04 Duplicate message found in " + huge_b + "\n");
   board.Log("mis.log", "+ 14 Dec 00:00:05 BINKP 1 Authenticating " + huge_9 +
                            "\n+ 14 Dec 00:00:06 BINKP 1 Receiving: file (" + huge_9 + " bytes)\n");
+  board.Log("fidopoll.log", std::string(k16MB, 'y') + "\n" + std::string(k16MB, 'z') + "\n");
 
   RunResult result = board.RunWith({"E1", "N"});
 
@@ -133,8 +134,9 @@ TEST(HostileInputTest, LinesOf16MegabytesAreCutToTheirFieldsAndCounted) {
   EXPECT_EQ(nodes[2].node, std::string(15, '9'));
   EXPECT_EQ(nodes[2].connections, 2);  // the session, then the transfer
   EXPECT_EQ(nodes[2].bytes_in, 0);     // a size past 32 bits reads as 0
-  // Four 16 MB lines, a line at a time: less than the logs' 112 MB.
-  EXPECT_LT(result.peak_rss_kb, MiB(96));
+  // Six 16 MB lines, a line at a time (the utility log's by two threads at
+  // once on a machine with two cores): less than the logs' 144 MB.
+  EXPECT_LT(result.peak_rss_kb, MiB(128));
 }
 
 TEST(HostileInputTest, NulBytesAndBytesAbove127AreNameBytesLikeAnyOther) {
