@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "base/byte_pipe.h"
 #include "support/scratch_run.h"
 #include "support/small_random.h"
 
@@ -85,6 +87,71 @@ TEST(LineReaderTest, ShortReadsSplitLineEndsAndMoveTheBuffer) {
           << "reads of " << read_limit << ", text " << t;
     }
   }
+}
+
+// A thread that reads the lines of `pipe` into `lines`.
+std::thread ReadLinesOf(BytePipe& pipe, std::vector<std::string>& lines) {
+  return std::thread([&pipe, &lines] {
+    LineReader reader;
+    reader.OpenPipe(pipe, "t.log");
+    std::string_view line;
+    while (reader.Next(line)) lines.emplace_back(line);
+  });
+}
+
+// A reader on another thread, reading the bytes a file's reader hands on
+// through a pipe, serves the same lines, long ones and CR LF pairs split
+// between chunks included; reads of a few bytes give many small writes.
+TEST(LineReaderTest, AReaderOfTheTeedBytesServesTheSameLines) {
+  ScratchRun f;
+  SmallRandom next{17};
+  for (size_t read_limit : {size_t{3}, size_t{4096}, SIZE_MAX}) {
+    std::string text;
+    while (text.size() < (read_limit == 3 ? 20000u : 600000u)) {
+      text.append(next(30) == 0 ? 70000 + next(200000) : next(90),
+                  'a' + static_cast<char>(next(26)));
+      static const char* kEnds[] = {"\n", "\r\n", "\r", "\n\n"};
+      text += kEnds[next(4)];
+    }
+    f.dir.Write("t.log", text);
+    BytePipe pipe;
+    std::vector<std::string> teed;
+    std::thread other = ReadLinesOf(pipe, teed);
+    LineReader reader(read_limit);
+    ASSERT_EQ(reader.Open("t.log"), 0);
+    reader.TeeTo(&pipe);
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (reader.Next(line)) lines.emplace_back(line);
+    pipe.Close(true);
+    other.join();
+    EXPECT_TRUE(pipe.whole());
+    EXPECT_EQ(lines, Split(text)) << read_limit;
+    EXPECT_EQ(teed, lines) << read_limit;
+  }
+}
+
+// A writer that stops half-way ends the other reader's bytes there, not whole;
+// a reader that gives up never makes the writer wait.
+TEST(LineReaderTest, APipeEndsWhereItsWriterStoppedOrItsReaderGaveUp) {
+  std::string chunk(100000, 'x');
+  chunk += "\n";
+  BytePipe half;
+  std::vector<std::string> teed;
+  std::thread other = ReadLinesOf(half, teed);
+  half.Write(chunk);
+  half.Write("a partial li");
+  half.Close(false);
+  other.join();
+  EXPECT_FALSE(half.whole());
+  EXPECT_EQ(teed, (std::vector<std::string>{chunk.substr(0, 100000), "a partial li"}));
+
+  BytePipe abandoned;
+  abandoned.Abandon();
+  for (int k = 0; k < 100; ++k) abandoned.Write(chunk);  // more than may wait: returns
+  abandoned.Close(true);
+  char byte;
+  EXPECT_EQ(abandoned.Read(&byte, 1), 0u);
 }
 
 TEST(LineReaderTest, RewindStartsOverAtTheFirstLine) {
