@@ -1,0 +1,88 @@
+#include "base/line_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace hubtally {
+namespace {
+
+// What a worker saw, in order: each line as itself, each mark as "|".
+struct Seen {
+  std::vector<std::string> items;
+  LineWorker::LineHandler Lines() {
+    return [this](std::string_view line) { items.emplace_back(line); };
+  }
+  LineWorker::MarkHandler Marks() {
+    return [this] { items.emplace_back("|"); };
+  }
+};
+
+class LineWorkerTest : public testing::TestWithParam<bool> {};
+
+// Lines of every size, empty ones and some far past a batch, with marks
+// between them, reach the worker whole and in order, with or without a thread.
+TEST_P(LineWorkerTest, LinesAndMarksArriveWholeAndInOrder) {
+  std::vector<std::string> expected;
+  Seen seen;
+  LineWorker worker(GetParam(), seen.Lines(), seen.Marks());
+  for (int k = 0; k < 20000; ++k) {
+    if (k % 997 == 0) {
+      worker.Mark();
+      expected.emplace_back("|");
+    }
+    std::string line = k % 5000 == 3 ? std::string(300000, 'x')  // bigger than a batch
+                       : k % 7 == 0  ? std::string()
+                                     : "line " + std::to_string(k) + std::string(k % 90, '\0');
+    worker.Put(line);
+    expected.push_back(line);
+  }
+  worker.Finish();
+  EXPECT_EQ(seen.items, expected);
+}
+
+// A handler's exception comes back to the thread that finishes the work; the
+// lines after it are not handled, and the worker does not stall the reader.
+TEST_P(LineWorkerTest, AHandlersExceptionIsThrownByFinish) {
+  int handled = 0;
+  LineWorker worker(
+      GetParam(),
+      [&](std::string_view line) {
+        if (line == "bad") throw std::runtime_error("counting failed");
+        ++handled;
+      },
+      [] {});
+  worker.Put("good");
+  if (GetParam()) {
+    worker.Put("bad");
+    for (int k = 0; k < 100000; ++k)
+      worker.Put("after the failure, more than the batches that wait");
+    EXPECT_THROW(worker.Finish(), std::runtime_error);
+    EXPECT_EQ(handled, 1);
+  } else {
+    EXPECT_THROW(worker.Put("bad"), std::runtime_error);
+  }
+  EXPECT_NO_THROW(worker.Finish());  // once only
+}
+
+// A worker dropped before it finished (the run stopped on an error) ends its
+// thread without handling what still waits, and without hanging.
+TEST_P(LineWorkerTest, DroppedUnfinishedEndsAtOnce) {
+  int handled = 0;
+  {
+    LineWorker worker(
+        GetParam(), [&](std::string_view) { ++handled; }, [] {});
+    for (int k = 0; k < 100000; ++k) worker.Put("a line the worker may never see");
+  }
+  EXPECT_LE(handled, 100000);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutThread, LineWorkerTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Threaded" : "Inline";
+                         });
+
+}  // namespace
+}  // namespace hubtally
