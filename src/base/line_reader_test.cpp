@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -152,6 +154,28 @@ TEST(LineReaderTest, APipeEndsWhereItsWriterStoppedOrItsReaderGaveUp) {
   abandoned.Close(true);
   char byte;
   EXPECT_EQ(abandoned.Read(&byte, 1), 0u);
+}
+
+// A pipe's writer waits while its reader falls behind: 60 MB written into a
+// pipe nobody reads are not all written a second later, and are read whole
+// once the reader comes.
+TEST(LineReaderTest, APipesWriterWaitsForItsReader) {
+  BytePipe pipe;
+  std::atomic<bool> all_written = false;
+  std::thread writer([&] {
+    const std::string block(60000, 'x');
+    for (int k = 0; k < 1000; ++k) pipe.Write(block);
+    all_written = true;
+    pipe.Close(true);
+  });
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_FALSE(all_written) << "the writer went on while nobody read";
+  std::vector<char> into(1 << 20);
+  size_t total = 0;
+  while (size_t n = pipe.Read(into.data(), into.size())) total += n;
+  writer.join();
+  EXPECT_EQ(total, 60000u * 1000u);
+  EXPECT_TRUE(pipe.whole());
 }
 
 TEST(LineReaderTest, RewindStartsOverAtTheFirstLine) {

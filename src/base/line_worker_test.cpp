@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace hubtally {
@@ -77,6 +81,33 @@ TEST_P(LineWorkerTest, DroppedUnfinishedEndsAtOnce) {
     for (int k = 0; k < 100000; ++k) worker.Put("a line the worker may never see");
   }
   EXPECT_LE(handled, 100000);
+}
+
+// A worker that falls behind holds the reading thread back, so what waits
+// for it stays a few batches: a reader with lines of 60 MB to hand on to a
+// worker that is stuck has not got through them a second later.
+TEST(LineWorkerQueueTest, AReaderWaitsForAWorkerThatFallsBehind) {
+  std::promise<void> unstick;
+  std::shared_future<void> unstuck = unstick.get_future().share();
+  size_t handled = 0;
+  LineWorker worker(
+      true,
+      [&](std::string_view) {
+        if (handled++ == 0) unstuck.wait();
+      },
+      [] {});
+  std::atomic<bool> all_put = false;
+  const std::string line(60000, 'x');
+  std::thread reader([&] {
+    for (int k = 0; k < 1000; ++k) worker.Put(line);
+    all_put = true;
+  });
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_FALSE(all_put) << "the reader went on while the worker was stuck";
+  unstick.set_value();
+  reader.join();
+  worker.Finish();
+  EXPECT_EQ(handled, 1000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutThread, LineWorkerTest, testing::Bool(),

@@ -206,5 +206,24 @@ TEST(GatheredNodeMessagesTest, TheSecondThreadGathersWhatTheLinesGive) {
   EXPECT_EQ(GatherNodeMessages("mutil.log", false, 5000), Replayed{});
 }
 
+// Counts gathered while an E mode that stopped half-way read the log, then
+// dropped without the N mode's turn (it stopped before): the second thread,
+// still waiting for the rest of the log, ends, and nothing hangs.
+TEST(GatheredNodeMessagesTest, DroppedAfterAReadingThatStoppedHalfWayEndsAtOnce) {
+  TempDir dir;
+  DirectoryChange in_dir(dir.path());
+  dir.Write("mutil.log", UtilityLog());
+  LineReader reader;
+  ASSERT_EQ(reader.Open("mutil.log"), 0);
+  {
+    GatheredNodeMessages gathered(true);
+    gathered.Follow(reader);
+    std::string_view line;
+    for (int k = 0; k < 100 && reader.Next(line); ++k) gathered.Line(reader, line);
+    reader.TeeTo(nullptr);
+  }
+  SUCCEED();
+}
+
 }  // namespace
 }  // namespace hubtally
