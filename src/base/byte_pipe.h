@@ -1,8 +1,9 @@
-// The bytes of a log, handed from the thread that reads the file to a second
-// thread that reads them as lines too (LineReader::OpenPipe), so that one
-// reading of the file serves two counters at once. The writer's bytes are
-// copied into chunks of about 64 KB; a few full chunks may wait, so memory
-// stays bounded and the writer waits when the reader falls behind.
+// Bytes handed from one thread to another, in order: a log's bytes as the
+// thread that reads the file reads them, for a second thread that reads them
+// as lines too (LineReader::OpenPipe), or the lines a LineWorker carries.
+// The writer's bytes are copied into chunks of about 64 KB; a few full chunks
+// may wait, so memory stays bounded and the writer waits when the reader
+// falls behind.
 #pragma once
 
 #include <atomic>

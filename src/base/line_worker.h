@@ -1,23 +1,21 @@
 // Lines handed from the thread that reads a log to a second thread, which
-// handles them in the order they were given. The reading thread copies each
-// line into a batch of about 64 KB; a few full batches may wait, so memory
-// stays bounded, and the reading thread waits when the worker falls behind.
-// A mark, put between lines, reaches the worker at its place among them (the
-// end of a log, say).
+// handles them in the order they were given. The lines travel through a
+// BytePipe (byte_pipe.h), so memory stays bounded and the reading thread
+// waits when the worker falls behind. A mark, put between lines, reaches
+// the worker at its place among them (the end of a log, say).
 //
 // Without a thread (one core, or asked so) every line and mark is handled at
 // once, on the calling thread: the same calls in the same order.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <mutex>
 #include <string_view>
 #include <thread>
-#include <vector>
+
+#include "base/byte_pipe.h"
 
 namespace hubtally {
 
@@ -44,34 +42,17 @@ class LineWorker {
   void Finish();
 
  private:
-  using Batch = std::vector<char>;
-
-  void Append(uint64_t header, std::string_view bytes);
-  void Send();  // hands the batch being filled to the worker
-  void Work();  // the worker thread's loop
-  void Handle(const Batch& batch);
-
-  static constexpr size_t kBatchBytes = size_t{64} << 10;
-  static constexpr size_t kWaitingBatches = 4;
+  void Work();                         // the worker thread's loop
+  bool Take(void* into, size_t size);  // exactly `size` bytes from the pipe, or the end
 
   LineHandler on_line_;
   MarkHandler on_mark_;
   bool threaded_;
-
-  Batch filling_;  // the reading thread's own batch
-
-  // Shared with the worker, under mutex_.
-  std::mutex mutex_;
-  std::condition_variable work_ready_;  // a batch waits, or the end came
-  std::condition_variable room_ready_;  // a batch was taken
-  std::vector<Batch> waiting_;          // in order, oldest first
-  std::vector<Batch> spare_;            // emptied batches, kept for reuse
-  bool ending_ = false;                 // no more batches will come
-  bool stopping_ = false;               // drop what waits and end at once
-  std::exception_ptr failure_;          // the first exception of a handler
-
-  std::thread thread_;
   bool finished_ = false;
+
+  BytePipe pipe_;               // each item: an 8-byte header, then the line's bytes
+  std::exception_ptr failure_;  // the worker's, read once it ended
+  std::thread thread_;
 };
 
 }  // namespace hubtally
