@@ -26,7 +26,7 @@ struct Seen {
 
 class LineWorkerTest : public testing::TestWithParam<bool> {};
 
-// Lines of every size, empty ones and some far past a batch, with marks
+// Lines of every size, empty ones and some far past a chunk of the pipe, with marks
 // between them, reach the worker whole and in order, with or without a thread.
 TEST_P(LineWorkerTest, LinesAndMarksArriveWholeAndInOrder) {
   std::vector<std::string> expected;
@@ -37,7 +37,7 @@ TEST_P(LineWorkerTest, LinesAndMarksArriveWholeAndInOrder) {
       worker.Mark();
       expected.emplace_back("|");
     }
-    std::string line = k % 5000 == 3 ? std::string(300000, 'x')  // bigger than a batch
+    std::string line = k % 5000 == 3 ? std::string(300000, 'x')  // bigger than a chunk
                        : k % 7 == 0  ? std::string()
                                      : "line " + std::to_string(k) + std::string(k % 90, '\0');
     worker.Put(line);
@@ -62,7 +62,7 @@ TEST_P(LineWorkerTest, AHandlersExceptionIsThrownByFinish) {
   if (GetParam()) {
     worker.Put("bad");
     for (int k = 0; k < 100000; ++k)
-      worker.Put("after the failure, more than the batches that wait");
+      worker.Put("after the failure, more than the chunks that wait");
     EXPECT_THROW(worker.Finish(), std::runtime_error);
     EXPECT_EQ(handled, 1);
   } else {
@@ -84,7 +84,7 @@ TEST_P(LineWorkerTest, DroppedUnfinishedEndsAtOnce) {
 }
 
 // A worker that falls behind holds the reading thread back, so what waits
-// for it stays a few batches: a reader with lines of 60 MB to hand on to a
+// for it stays a few chunks: a reader with lines of 60 MB to hand on to a
 // worker that is stuck has not got through them a second later.
 TEST(LineWorkerQueueTest, AReaderWaitsForAWorkerThatFallsBehind) {
   std::promise<void> unstick;

@@ -15,7 +15,7 @@ namespace hubtally {
 namespace {
 
 // A server log with mailer and address lines among many others, long enough
-// that the lines handed to a second thread fill many batches.
+// that the lines handed to a second thread fill many chunks of its pipe.
 std::string ServerLog(int seed) {
   std::string log = "+ 2026.06.30 00:00:00 Server startup\n";
   for (int k = 0; k < 30000; ++k) {
