@@ -35,10 +35,7 @@ int LineReader::Open(const std::string& path) {
   // that opens many small logs does not clear a whole block for each.
   size_t want = std::clamp<size_t>(static_cast<size_t>(st.st_size) + 1, kSmallBlock, kBlock);
   if (buf_.size() < want) buf_.resize(want);
-  begin_ = end_ = scan_ = 0;
-  next_lf_ = next_cr_ = kUnknown;
-  ++stretch_;
-  eof_ = skip_lf_ = false;
+  StartOver();
   return 0;
 }
 
@@ -47,6 +44,10 @@ void LineReader::OpenPipe(BytePipe& pipe, const std::string& name) {
   pipe_ = &pipe;
   path_ = name;
   if (buf_.size() < kBlock) buf_.resize(kBlock);
+  StartOver();
+}
+
+void LineReader::StartOver() {
   begin_ = end_ = scan_ = 0;
   next_lf_ = next_cr_ = kUnknown;
   ++stretch_;
@@ -63,10 +64,7 @@ void LineReader::Rewind() {
   if (fd_ < 0) return;
   tee_ = nullptr;
   if (::lseek(fd_, 0, SEEK_SET) < 0) throw FileError(errno, path_);
-  begin_ = end_ = scan_ = 0;
-  next_lf_ = next_cr_ = kUnknown;
-  ++stretch_;
-  eof_ = skip_lf_ = false;
+  StartOver();
 }
 
 bool LineReader::Fill() {

@@ -68,7 +68,8 @@ class LineReader {
 
  private:
   bool NextSlow(std::string_view& line);
-  bool Fill();  // reads more bytes behind what is buffered; false at the end
+  void StartOver();  // nothing buffered: the next line is the source's first
+  bool Fill();       // reads more bytes behind what is buffered; false at the end
   const char* FindLineEnd(const char* from);  // first CR or LF from `from`, or the buffer end
 
   static constexpr size_t kUnknown = static_cast<size_t>(-1);
