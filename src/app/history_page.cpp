@@ -18,15 +18,26 @@ std::vector<PageHistory::Quiet> Quiets(const std::vector<GoneQuiet>& gone) {
 
 }  // namespace
 
-PageHistory HistoryForPage(HistoryStore& store, CalendarDay last_day, const TrendsReport& trends) {
+std::vector<DayTotals> PageDaysBefore(HistoryStore& store, CalendarDay last_day) {
+  const CalendarDay first_shown = last_day.Plus(-static_cast<int32_t>(kHistoryDays) + 1);
+  return TotalsPerDay(store, {first_shown, last_day.Plus(-1)});
+}
+
+PageHistory HistoryForPage(HistoryStore& store, CalendarDay last_day, const TrendsReport& trends,
+                           const std::vector<DayTotals>& days_before) {
   PageHistory page;
-  const DayRange shown{last_day.Plus(-static_cast<int32_t>(kHistoryDays) + 1), last_day};
-  for (const DayTotals& d : TotalsPerDay(store, shown)) {
+  auto show = [&page](const DayTotals& d) {
     page.days.push_back({d.day.Text(), d.imported + d.exported, d.connections});
-  }
+  };
+  for (const DayTotals& d : days_before) show(d);
+  for (const DayTotals& d : TotalsPerDay(store, {last_day, last_day})) show(d);
   page.silent_links = Quiets(trends.silent_links);
   page.quiet_echoes = Quiets(trends.quiet_echoes);
   return page;
+}
+
+PageHistory HistoryForPage(HistoryStore& store, CalendarDay last_day, const TrendsReport& trends) {
+  return HistoryForPage(store, last_day, trends, PageDaysBefore(store, last_day));
 }
 
 }  // namespace hubtally

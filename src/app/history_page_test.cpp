@@ -19,7 +19,9 @@ const CalendarDay kLastDay = *CalendarDay::FromDate(2026, 12, 14);
 TEST(HistoryForPageTest, TheLastThirtyDaysAndWhatFellSilentSinceTheLookBack) {
   TempDir dir;
   HistoryStore store(dir / "history.db", std::chrono::milliseconds(0));
+  std::vector<DayTotals> days_before;  // read before the last day is recorded
   for (int32_t back = 39; back >= 0; --back) {
+    if (back == 0) days_before = PageDaysBefore(store, kLastDay);
     const CalendarDay day = kLastDay.Plus(-back);
     const int32_t n = 40 - back;
     std::vector<EchoTally> echoes = {{"GENERAL", "fidonet", n, 2 * n, 0}};
@@ -39,6 +41,14 @@ TEST(HistoryForPageTest, TheLastThirtyDaysAndWhatFellSilentSinceTheLookBack) {
   EXPECT_EQ(page.days.back().echomail, 3 * 40);  // imported and exported
   EXPECT_EQ(page.days.back().connections, 40);
   EXPECT_EQ(page.days.front().connections, 11);
+  const PageHistory in_two =
+      HistoryForPage(store, kLastDay, MakeTrendsReport(store, kLastDay, 7), days_before);
+  ASSERT_EQ(in_two.days.size(), page.days.size());
+  for (size_t i = 0; i < page.days.size(); ++i) {
+    EXPECT_EQ(in_two.days[i].day, page.days[i].day);
+    EXPECT_EQ(in_two.days[i].echomail, page.days[i].echomail);
+    EXPECT_EQ(in_two.days[i].connections, page.days[i].connections);
+  }
 
   ASSERT_EQ(page.silent_links.size(), 1u);
   EXPECT_EQ(page.silent_links[0].name, "1:9/9");

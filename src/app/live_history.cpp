@@ -1,7 +1,11 @@
 #include "app/live_history.h"
 
+#include <system_error>
+#include <utility>
+
 #include "app/history_page.h"
 #include "app/history_recording.h"
+#include "base/line_worker.h"
 
 namespace hubtally {
 
@@ -42,11 +46,48 @@ void LiveHistory::Record(DataMode mode, const RunOutcome& outcome) {
   }
 }
 
+void LiveHistory::ReadPastAhead(int32_t days, bool for_page) {
+  if (!SecondCoreAvailable() || reading_ahead_.valid()) return;
+  try {
+    reading_ahead_ =
+        std::async(std::launch::async, &LiveHistory::ReadPast, path_, day_, days, for_page);
+  } catch (const std::system_error&) {
+    // No thread to be had: the report reads it all at its turn.
+  }
+}
+
+LiveHistory::PastDays LiveHistory::ReadPast(const std::string& path, CalendarDay day, int32_t days,
+                                            bool for_page) {
+  HistoryStore store = HistoryStore::ForReading(path, kHistoryBusyTimeout);
+  PastDays past{days, ReadTrendsBeforeWindow(store, day, days), std::nullopt};
+  if (for_page) past.page_days = PageDaysBefore(store, day);
+  return past;
+}
+
+const LiveHistory::PastDays* LiveHistory::ReadAhead() {
+  if (reading_ahead_.valid()) {
+    try {
+      read_ahead_ = reading_ahead_.get();
+    } catch (...) {
+      // Whatever went wrong there, the history is read here instead; a
+      // problem of the history itself shows up here too and is reported.
+      read_ahead_.reset();
+    }
+  }
+  return read_ahead_ ? &*read_ahead_ : nullptr;
+}
+
+TrendsBeforeWindow LiveHistory::BeforeWindow(HistoryStore& store, int32_t days) {
+  const PastDays* past = ReadAhead();
+  if (past != nullptr && past->days == days) return past->trends;
+  return ReadTrendsBeforeWindow(store, day_, days);
+}
+
 bool LiveHistory::WriteTrendsReport(const PageTexts& page, int32_t days) {
   HistoryStore* store = Store();
   if (store == nullptr) return false;
   try {
-    trends_ = MakeTrendsReport(*store, day_, days);
+    trends_ = MakeTrendsReport(*store, BeforeWindow(*store, days));
     return WriteTrendsFile(*trends_, run_dir_, page, problems_);
   } catch (const DatabaseError& error) {
     Fail(error);
@@ -58,7 +99,11 @@ std::optional<PageHistory> LiveHistory::PageDays(int32_t days) {
   HistoryStore* store = Store();
   if (store == nullptr) return std::nullopt;
   try {
-    if (!trends_) trends_ = MakeTrendsReport(*store, day_, days);
+    if (!trends_) trends_ = MakeTrendsReport(*store, BeforeWindow(*store, days));
+    const PastDays* past = ReadAhead();
+    if (past != nullptr && past->page_days) {
+      return HistoryForPage(*store, day_, *trends_, *past->page_days);
+    }
     return HistoryForPage(*store, day_, *trends_);
   } catch (const DatabaseError& error) {
     Fail(error);

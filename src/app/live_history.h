@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/modes.h"
 #include "app/output_problems.h"
@@ -15,6 +17,7 @@
 #include "publish/page_history.h"
 #include "report/page.h"
 #include "report/trends_report.h"
+#include "store/history_queries.h"
 #include "store/history_store.h"
 
 namespace hubtally {
@@ -30,6 +33,14 @@ class LiveHistory {
   // The ModeHooks `done` callback: records the mode that just ended.
   void Record(DataMode mode, const RunOutcome& outcome);
 
+  // Starts reading what the trends report over `days` days (and with
+  // `for_page` the web page) shows of the days before the backup day, on a
+  // thread of its own with a connection of its own, while the modes run and
+  // record. Only on a machine with a second core. Whatever it fails to read
+  // (the history does not exist yet, say), the report reads itself at its
+  // turn; it never reports a problem.
+  void ReadPastAhead(int32_t days, bool for_page);
+
   // Writes the trends report over a window of `days` days into the run
   // directory. Whether it was written.
   bool WriteTrendsReport(const PageTexts& page, int32_t days);
@@ -42,9 +53,21 @@ class LiveHistory {
   std::optional<PageHistory> PageDays(int32_t days);
 
  private:
+  // What ReadPastAhead reads.
+  struct PastDays {
+    int32_t days = 0;  // the trends report's window
+    TrendsBeforeWindow trends;
+    std::optional<std::vector<DayTotals>> page_days;
+  };
+  static PastDays ReadPast(const std::string& path, CalendarDay day, int32_t days, bool for_page);
+
   // The open history, or nothing once it has failed.
   HistoryStore* Store();
   void Fail(const DatabaseError& error);
+  // What was read ahead, once its thread has ended; nothing when it failed
+  // or never started.
+  const PastDays* ReadAhead();
+  TrendsBeforeWindow BeforeWindow(HistoryStore& store, int32_t days);
 
   std::string shown_path_;  // as set in qvx.ini, for messages
   std::string path_;
@@ -53,6 +76,8 @@ class LiveHistory {
   OutputProblems& problems_;
   std::optional<HistoryStore> store_;
   std::optional<TrendsReport> trends_;  // made once, for the report and the page
+  std::future<PastDays> reading_ahead_;
+  std::optional<PastDays> read_ahead_;
   bool failed_ = false;
 };
 

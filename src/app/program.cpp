@@ -169,6 +169,7 @@ int StartAndRun(Start& start, ActivityLog& log) {
     hooks.done = [&history](DataMode mode, const RunOutcome& so_far) {
       history.Record(mode, so_far);
     };
+    history.ReadPastAhead(options.day_count, !settings.web_page_path.empty());
   }
   // The page shows the day history's last days when one is kept.
   std::optional<PageHistory> page_history;

@@ -13,12 +13,11 @@ SpanCoverage Coverage(HistoryStore& store, DayRange range) {
           DaysRecorded(store, HistoryMode::kNodes, range)};
 }
 
-std::vector<TrafficRow> EchoTraffic(HistoryStore& store, const TrendSpans& spans) {
+std::vector<TrafficRow> EchoTraffic(const std::vector<EchoSum>& now,
+                                    const std::vector<EchoSum>& before) {
   std::map<std::string, TrafficRow> rows;
-  for (const EchoSum& e : SumEchoes(store, spans.window)) {
-    rows[e.echo] = {e.echo, e.imported + e.exported, 0};
-  }
-  for (const EchoSum& e : SumEchoes(store, spans.before)) {
+  for (const EchoSum& e : now) rows[e.echo] = {e.echo, e.imported + e.exported, 0};
+  for (const EchoSum& e : before) {
     TrafficRow& row = rows[e.echo];
     row.name = e.echo;
     row.before = e.imported + e.exported;
@@ -32,15 +31,16 @@ std::vector<TrafficRow> EchoTraffic(HistoryStore& store, const TrendSpans& spans
   return out;
 }
 
-std::vector<NodeTrafficRow> NodeTraffic(HistoryStore& store, const TrendSpans& spans) {
+std::vector<NodeTrafficRow> NodeTraffic(const std::vector<NodeSum>& now,
+                                        const std::vector<NodeSum>& before) {
   std::map<std::string, NodeTrafficRow> rows;
-  for (const NodeSum& n : SumNodes(store, spans.window)) {
+  for (const NodeSum& n : now) {
     NodeTrafficRow& row = rows[n.node];
     row.node = n.node;
     row.connections_now = n.connections;
     row.bytes_now = n.bytes_in + n.bytes_out;
   }
-  for (const NodeSum& n : SumNodes(store, spans.before)) {
+  for (const NodeSum& n : before) {
     NodeTrafficRow& row = rows[n.node];
     row.node = n.node;
     row.connections_before = n.connections;
@@ -65,22 +65,40 @@ TrendSpans SpansEndingOn(CalendarDay last_day, int32_t days) {
   return {window, Ending(day_before, days), Ending(day_before, kLookBackDays)};
 }
 
-TrendsReport MakeTrendsReport(HistoryStore& store, CalendarDay last_day, int32_t days) {
+TrendsBeforeWindow ReadTrendsBeforeWindow(HistoryStore& store, CalendarDay last_day, int32_t days) {
+  TrendsBeforeWindow past;
+  past.spans = SpansEndingOn(last_day, days);
+  const TrendSpans& spans = past.spans;
+  past.before = Coverage(store, spans.before);
+  past.look_back = Coverage(store, spans.look_back);
+  past.any_day_before_window = AnyDayRecordedBefore(store, spans.window.first);
+  past.links_heard = LinksHeardIn(store, spans.look_back);
+  past.echoes_heard = EchoesHeardIn(store, spans.look_back);
+  past.echoes_before = SumEchoes(store, spans.before);
+  past.nodes_before = SumNodes(store, spans.before);
+  return past;
+}
+
+TrendsReport MakeTrendsReport(HistoryStore& store, const TrendsBeforeWindow& before_window) {
+  const TrendSpans& spans = before_window.spans;
   TrendsReport report;
-  report.spans = SpansEndingOn(last_day, days);
-  const TrendSpans& spans = report.spans;
+  report.spans = spans;
   report.window = Coverage(store, spans.window);
-  report.before = Coverage(store, spans.before);
-  report.look_back = Coverage(store, spans.look_back);
-  report.any_day_before_window = AnyDayRecordedBefore(store, spans.window.first);
-  report.silent_links = SilentLinks(store, spans.look_back, spans.window);
-  report.quiet_echoes = QuietEchoes(store, spans.look_back, spans.window);
+  report.before = before_window.before;
+  report.look_back = before_window.look_back;
+  report.any_day_before_window = before_window.any_day_before_window;
+  report.silent_links = LinksSilentIn(store, before_window.links_heard, spans.window);
+  report.quiet_echoes = EchoesQuietIn(store, before_window.echoes_heard, spans.window);
   report.new_nodes = NewNodes(store, spans.window);
   report.new_mailers = NewMailers(store, spans.window);
   report.new_networks = NewNetworks(store, spans.window);
-  report.echo_traffic = EchoTraffic(store, spans);
-  report.node_traffic = NodeTraffic(store, spans);
+  report.echo_traffic = EchoTraffic(SumEchoes(store, spans.window), before_window.echoes_before);
+  report.node_traffic = NodeTraffic(SumNodes(store, spans.window), before_window.nodes_before);
   return report;
+}
+
+TrendsReport MakeTrendsReport(HistoryStore& store, CalendarDay last_day, int32_t days) {
+  return MakeTrendsReport(store, ReadTrendsBeforeWindow(store, last_day, days));
 }
 
 }  // namespace hubtally

@@ -68,7 +68,27 @@ struct TrendsReport {
   std::vector<NodeTrafficRow> node_traffic;  // busiest first
 };
 
-// Reads what the report shows from the history. Throws DatabaseError.
+// What the report shows of the days before its window: recording the
+// window's days changes none of it, so a run reads it while its modes run,
+// before it records the backup day, on a connection of its own.
+struct TrendsBeforeWindow {
+  TrendSpans spans;
+  SpanCoverage before, look_back;
+  bool any_day_before_window = false;
+  std::vector<GoneQuiet> links_heard, echoes_heard;  // in the look-back, not yet told apart
+  std::vector<EchoSum> echoes_before;
+  std::vector<NodeSum> nodes_before;
+};
+
+// Reads the part of the report, for a window of `days` days ending on
+// `last_day`, that lies before the window. Throws DatabaseError.
+TrendsBeforeWindow ReadTrendsBeforeWindow(HistoryStore& store, CalendarDay last_day, int32_t days);
+
+// The report: `before_window` read earlier, the window read now. Throws
+// DatabaseError.
+TrendsReport MakeTrendsReport(HistoryStore& store, const TrendsBeforeWindow& before_window);
+
+// Reads the whole report from the history at once. Throws DatabaseError.
 TrendsReport MakeTrendsReport(HistoryStore& store, CalendarDay last_day, int32_t days);
 
 void WriteTrendsReport(ReportFile& out, const TrendsReport& report, const PageTexts& page);

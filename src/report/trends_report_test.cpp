@@ -209,6 +209,35 @@ TEST_F(TrendsReportTest, TheWholeReportOnASmallHistory) {
   EXPECT_EQ(TempDir::ReadFile(path), expected);
 }
 
+TEST_F(TrendsReportTest,
+       ThePastReadOnAConnectionOfItsOwnBeforeTheLastDayIsRecordedGivesTheSameReport) {
+  Nodes(Day(2026, 12, 1), {{"1:3641/70", 3, 0, 0, 0, 0}, {"1:3641/1", 2, 1, 1, 1000, 2000}});
+  Echoes(Day(2026, 12, 1), {{"OLD_ECHO", "fidonet", 2, 0, 0}, {"BACK_AGAIN", "fidonet", 1, 0, 0}});
+  Nodes(Day(2026, 12, 25), {{"1:3641/1", 1, 0, 0, 500, 0}});
+  Echoes(Day(2026, 12, 25), {{"GENERAL", "fidonet", 4, 0, 1}});
+  Mailers(Day(2026, 12, 28), {{"binkd", 1}});
+
+  HistoryStore reader = HistoryStore::ForReading(dir_ / "history.db", milliseconds(0));
+  const TrendsBeforeWindow past = ReadTrendsBeforeWindow(reader, kLast, 7);
+  // The last day, recorded after: it brings back a link and an echo the
+  // look-back heard, and names never seen before.
+  Nodes(kLast, {{"1:3641/70", 1, 0, 0, 0, 0}, {"2:5/5", 1, 0, 0, 0, 0}});
+  Echoes(kLast, {{"BACK_AGAIN", "fidonet", 0, 3, 0}, {"GENERAL", "fidonet", 5, 2, 0}});
+  Mailers(kLast, {{"mystic", 2}});
+  Addresses(kLast, {{1, 3641, 1, "fidonet", 1}, {21, 1, 100, "fsxnet", 1}});
+
+  const TrendsReport in_two = MakeTrendsReport(store_, past);
+  ASSERT_EQ(in_two.silent_links.size(), 1u);
+  EXPECT_EQ(in_two.silent_links[0].name, "1:3641/1");
+  ASSERT_EQ(in_two.quiet_echoes.size(), 1u);
+  EXPECT_EQ(in_two.quiet_echoes[0].name, "OLD_ECHO");
+  EXPECT_EQ(in_two.new_networks.size(), 2u);
+  const PageTexts page{"Linden Creek BBS", {"2.0.0.0", "Linux/64"}};
+  WriteTrendsReportFile(dir_ / "in-two.rpt", in_two, page);
+  WriteTrendsReportFile(dir_ / "at-once.rpt", Make(), page);
+  EXPECT_EQ(dir_.Read("in-two.rpt"), dir_.Read("at-once.rpt"));
+}
+
 TEST_F(TrendsReportTest, EmptySectionsSayEachInOneLine) {
   Nodes(Day(2027, 1, 1), {});
   Echoes(Day(2027, 1, 1), {});

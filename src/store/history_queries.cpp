@@ -1,6 +1,5 @@
 #include "store/history_queries.h"
 
-#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -53,24 +52,14 @@ struct LookBackSum {
   int64_t traffic = 0;
 };
 
-// Names with traffic in `look_back` and none in `window`, from the rows of
-// `sql` (name, network, day, traffic, only rows with traffic) over the
-// days from the earlier range's first to the later one's last.
-std::vector<GoneQuiet> GoneQuietList(HistoryStore& store, std::string_view sql, DayRange look_back,
-                                     DayRange window) {
-  const std::string look_first = look_back.first.Text(), look_last = look_back.last.Text();
-  const std::string window_first = window.first.Text(), window_last = window.last.Text();
-  SqliteStatement query = store.database().Prepare(sql);
-  query.Bind(1, std::min(look_first, window_first)).Bind(2, std::max(look_last, window_last));
+// The names heard in `look_back`, from the rows of `sql` (name, network,
+// day, traffic, only rows with traffic) over its days.
+std::vector<GoneQuiet> HeardIn(HistoryStore& store, std::string_view sql, DayRange look_back) {
   ByName<LookBackSum> heard;
-  std::set<std::string, std::less<>> in_window;
+  SqliteStatement query = RangeQuery(store, sql, look_back);
   while (query.Step()) {
-    const std::string_view name = query.Text(0), day = query.Text(2);
-    if (day >= window_first && day <= window_last && !in_window.contains(name)) {
-      in_window.emplace(name);
-    }
-    if (day < look_first || day > look_last) continue;
-    LookBackSum& sum = EntryOf(heard, name);
+    const std::string_view day = query.Text(2);
+    LookBackSum& sum = EntryOf(heard, query.Text(0));
     if (sum.last_day.empty() || day > sum.last_day) {
       sum.last_day.assign(day);
       sum.network.assign(query.Text(1));
@@ -78,12 +67,36 @@ std::vector<GoneQuiet> GoneQuietList(HistoryStore& store, std::string_view sql, 
     sum.traffic += query.Integer(3);
   }
   std::vector<GoneQuiet> out;
+  out.reserve(heard.size());
   for (const auto& [name, sum] : heard) {
-    if (in_window.contains(name)) continue;
     out.push_back({name, sum.network, DayOf(sum.last_day, look_back.first), sum.traffic});
   }
   return out;
 }
+
+// Those of `heard` that no row of `sql` (the names with traffic on the
+// days of `window`) names.
+std::vector<GoneQuiet> NotHeardIn(HistoryStore& store, std::string_view sql,
+                                  const std::vector<GoneQuiet>& heard, DayRange window) {
+  std::set<std::string, std::less<>> in_window;
+  SqliteStatement query = RangeQuery(store, sql, window);
+  while (query.Step()) {
+    const std::string_view name = query.Text(0);
+    if (!in_window.contains(name)) in_window.emplace(name);
+  }
+  std::vector<GoneQuiet> out;
+  for (const GoneQuiet& name : heard) {
+    if (!in_window.contains(name.name)) out.push_back(name);
+  }
+  return out;
+}
+
+constexpr std::string_view kLinksHeard =
+    "SELECT node, '', day, connections FROM node_day "
+    "WHERE day BETWEEN ?1 AND ?2 AND connections > 0";
+constexpr std::string_view kEchoesHeard =
+    "SELECT echo, network, day, imported + exported FROM echo_day "
+    "WHERE day BETWEEN ?1 AND ?2 AND (imported > 0 OR exported > 0)";
 
 }  // namespace
 
@@ -196,18 +209,30 @@ bool AnyDayRecordedBefore(HistoryStore& store, CalendarDay day) {
       .Step();
 }
 
+std::vector<GoneQuiet> LinksHeardIn(HistoryStore& store, DayRange look_back) {
+  return HeardIn(store, kLinksHeard, look_back);
+}
+
+std::vector<GoneQuiet> EchoesHeardIn(HistoryStore& store, DayRange look_back) {
+  return HeardIn(store, kEchoesHeard, look_back);
+}
+
+std::vector<GoneQuiet> LinksSilentIn(HistoryStore& store, const std::vector<GoneQuiet>& heard,
+                                     DayRange window) {
+  return NotHeardIn(store, kLinksHeard, heard, window);
+}
+
+std::vector<GoneQuiet> EchoesQuietIn(HistoryStore& store, const std::vector<GoneQuiet>& heard,
+                                     DayRange window) {
+  return NotHeardIn(store, kEchoesHeard, heard, window);
+}
+
 std::vector<GoneQuiet> SilentLinks(HistoryStore& store, DayRange look_back, DayRange window) {
-  return GoneQuietList(store,
-                       "SELECT node, '', day, connections FROM node_day "
-                       "WHERE day BETWEEN ?1 AND ?2 AND connections > 0",
-                       look_back, window);
+  return LinksSilentIn(store, LinksHeardIn(store, look_back), window);
 }
 
 std::vector<GoneQuiet> QuietEchoes(HistoryStore& store, DayRange look_back, DayRange window) {
-  return GoneQuietList(store,
-                       "SELECT echo, network, day, imported + exported FROM echo_day "
-                       "WHERE day BETWEEN ?1 AND ?2 AND (imported > 0 OR exported > 0)",
-                       look_back, window);
+  return EchoesQuietIn(store, EchoesHeardIn(store, look_back), window);
 }
 
 // The names of `table`'s `column` recorded in the window whose index (name,

@@ -80,6 +80,18 @@ bool AnyDayRecordedBefore(HistoryStore& store, CalendarDay day);
 std::vector<GoneQuiet> SilentLinks(HistoryStore& store, DayRange look_back, DayRange window);
 std::vector<GoneQuiet> QuietEchoes(HistoryStore& store, DayRange look_back, DayRange window);
 
+// The same in two steps, the look-back's and the window's, which may be
+// read at different times: the nodes with connections and the echoes with
+// messages in `look_back`, each as it is listed once it has gone quiet (in
+// ascending byte order of the names); then those of them with no traffic in
+// `window`.
+std::vector<GoneQuiet> LinksHeardIn(HistoryStore& store, DayRange look_back);
+std::vector<GoneQuiet> EchoesHeardIn(HistoryStore& store, DayRange look_back);
+std::vector<GoneQuiet> LinksSilentIn(HistoryStore& store, const std::vector<GoneQuiet>& heard,
+                                     DayRange window);
+std::vector<GoneQuiet> EchoesQuietIn(HistoryStore& store, const std::vector<GoneQuiet>& heard,
+                                     DayRange window);
+
 // Nodes, mailers and announced networks first recorded within `window`, in
 // order of their first day, then of the names.
 std::vector<FirstSeen> NewNodes(HistoryStore& store, DayRange window);

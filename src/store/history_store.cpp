@@ -81,6 +81,25 @@ HistoryStore::HistoryStore(const std::string& path, std::chrono::milliseconds bu
   db_.Execute("PRAGMA synchronous = NORMAL");
 }
 
+HistoryStore HistoryStore::ForReading(const std::string& path,
+                                      std::chrono::milliseconds busy_timeout) {
+  return HistoryStore(path, busy_timeout, ReadingOnly{});
+}
+
+HistoryStore::HistoryStore(const std::string& path, std::chrono::milliseconds busy_timeout,
+                           ReadingOnly)
+    : db_(path, busy_timeout, SqliteDatabase::ExistingOnly{}) {
+  db_.Execute("PRAGMA query_only = ON");
+  const int32_t version = SchemaVersion(db_);
+  if (version != kHistorySchemaVersion) {
+    throw DatabaseError(kUnknownSchema, "has schema version " + std::to_string(version));
+  }
+  SqliteStatement journal = db_.Prepare("PRAGMA journal_mode");
+  if (!journal.Step() || journal.Text(0) != "wal") {
+    throw DatabaseError(kUnknownSchema, "keeps no write-ahead log");
+  }
+}
+
 template <class InsertRows>
 void HistoryStore::Replace(CalendarDay day, HistoryMode mode, std::string_view table, size_t rows,
                            InsertRows insert_rows) {

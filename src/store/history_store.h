@@ -46,6 +46,13 @@ class HistoryStore {
   // version knows, or the database fails.
   HistoryStore(const std::string& path, std::chrono::milliseconds busy_timeout);
 
+  // Opens a history that is there already, to read it while another
+  // connection (of this process, say) records into it: nothing is created
+  // or changed through this one. Throws DatabaseError unless the history is
+  // of this version's schema and keeps its write-ahead log, under which the
+  // reader and the writer never wait for each other.
+  static HistoryStore ForReading(const std::string& path, std::chrono::milliseconds busy_timeout);
+
   // Replaces the day's rows of one mode with `tallies`, in one transaction.
   void Record(CalendarDay day, std::span<const EchoTally> tallies);
   void Record(CalendarDay day, std::span<const NodeTally> tallies);
@@ -63,6 +70,9 @@ class HistoryStore {
   template <class InsertRows>
   void Replace(CalendarDay day, HistoryMode mode, std::string_view table, size_t rows,
                InsertRows insert_rows);
+
+  struct ReadingOnly {};
+  HistoryStore(const std::string& path, std::chrono::milliseconds busy_timeout, ReadingOnly);
 
   SqliteDatabase db_;
 };

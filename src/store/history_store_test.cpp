@@ -182,5 +182,61 @@ TEST_F(HistoryStoreTest, ALockHeldElsewhereFailsAfterTheWaitAndLeavesTheDayAsItW
   EXPECT_EQ(q.Text(0), "old");
 }
 
+TEST_F(HistoryStoreTest, AReaderSeesWhatIsCommittedWhileTheWriterGoesOnAndChangesNothing) {
+  HistoryStore writer(Path(), milliseconds(0));
+  std::vector<MailerTally> first = {{"binkd", 1}};
+  writer.Record(kDay, std::span(first));
+
+  HistoryStore reader = HistoryStore::ForReading(Path(), milliseconds(0));
+  SqliteStatement seen = reader.database().Prepare("SELECT seen FROM mailer_day WHERE day = ?1");
+  seen.Bind(1, kDay.Text());
+  ASSERT_TRUE(seen.Step());  // a read left open holds its snapshot...
+  EXPECT_EQ(seen.Integer(0), 1);
+  std::vector<MailerTally> second = {{"binkd", 2}};
+  writer.Record(kDay, std::span(second));  // ...and the writer does not wait for it
+  seen.Reset();
+  seen.Bind(1, kDay.Text());
+  ASSERT_TRUE(seen.Step());
+  EXPECT_EQ(seen.Integer(0), 2);
+  seen.Reset();
+
+  try {
+    reader.Record(kDay.Plus(1), std::span(first));
+    ADD_FAILURE() << "recorded through a reader";
+  } catch (const DatabaseError& error) {
+    EXPECT_EQ(HistoryProblemText(error), "is read-only");
+  }
+  EXPECT_FALSE(writer.HasDay(kDay.Plus(1)));
+}
+
+TEST_F(HistoryStoreTest, AReaderOpensOnlyAHistoryOfThisVersionThatKeepsItsWriteAheadLog) {
+  auto refused = [](const std::string& path) {
+    try {
+      HistoryStore::ForReading(path, milliseconds(0));
+      return false;
+    } catch (const DatabaseError&) {
+      return true;
+    }
+  };
+  EXPECT_TRUE(refused(Path()));
+  EXPECT_FALSE(dir_.Exists("history.db")) << "a reader created the history";
+
+  { HistoryStore store(Path(), milliseconds(0)); }
+  EXPECT_FALSE(refused(Path()));
+  {
+    SqliteDatabase db(Path(), milliseconds(0));
+    db.Execute("PRAGMA journal_mode = DELETE");
+  }
+  EXPECT_TRUE(refused(Path()));
+
+  const std::string other = dir_ / "other.db";
+  {
+    SqliteDatabase db(other, milliseconds(0));
+    db.Execute("PRAGMA journal_mode = WAL");
+    db.Execute("CREATE TABLE accounts(name TEXT)");
+  }
+  EXPECT_TRUE(refused(other));
+}
+
 }  // namespace
 }  // namespace hubtally

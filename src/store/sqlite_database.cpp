@@ -73,8 +73,18 @@ int64_t SqliteStatement::Integer(int column) const {
   return sqlite3_column_int64(statement_, column);
 }
 
-SqliteDatabase::SqliteDatabase(const std::string& path, std::chrono::milliseconds busy_timeout) {
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+SqliteDatabase::SqliteDatabase(const std::string& path, std::chrono::milliseconds busy_timeout)
+    : SqliteDatabase(path, busy_timeout, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {}
+
+SqliteDatabase::SqliteDatabase(const std::string& path, std::chrono::milliseconds busy_timeout,
+                               ExistingOnly)
+    : SqliteDatabase(path, busy_timeout, SQLITE_OPEN_READWRITE) {}
+
+// Each connection is used by one thread at a time: SQLite's own mutexes
+// around it are left out.
+SqliteDatabase::SqliteDatabase(const std::string& path, std::chrono::milliseconds busy_timeout,
+                               int flags) {
+  flags |= SQLITE_OPEN_NOMUTEX;
   int code = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
   if (code != SQLITE_OK) {
     DatabaseError error(code & 0xff, db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code));

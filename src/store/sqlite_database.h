@@ -66,6 +66,10 @@ class SqliteDatabase {
   // fails with SQLITE_READONLY. While another connection holds a lock, each
   // statement waits up to `busy_timeout` before it fails with SQLITE_BUSY.
   SqliteDatabase(const std::string& path, std::chrono::milliseconds busy_timeout);
+  // Opens a database that is there already, failing with SQLITE_CANTOPEN
+  // when it is not; as above otherwise.
+  struct ExistingOnly {};
+  SqliteDatabase(const std::string& path, std::chrono::milliseconds busy_timeout, ExistingOnly);
   SqliteDatabase(const SqliteDatabase&) = delete;
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
   ~SqliteDatabase();
@@ -77,6 +81,8 @@ class SqliteDatabase {
   bool InTransaction() const;
 
  private:
+  SqliteDatabase(const std::string& path, std::chrono::milliseconds busy_timeout, int flags);
+
   sqlite3* db_ = nullptr;
 };
 

@@ -170,6 +170,39 @@ TEST(HistoryLiveRunTest, RunningTwiceLeavesOneCopyOfTheBackupDay) {
   EXPECT_NE(page.find("No silent links and no quiet echoes."), std::string::npos);
 }
 
+TEST(HistoryLiveRunTest, APastReadWhileTheModesRunGivesTheReportAndPageOfAReadingAtTheEnd) {
+  if (NearMidnight()) GTEST_SKIP() << "yesterday could change during the run";
+  TempDir dir;
+  CopySampleBoard(dir);
+  const Day day = Yesterday();
+  const CalendarDay yesterday =
+      *CalendarDay::FromDate(std::stoi(day.year), std::stoi(day.month), std::stoi(day.day));
+  {
+    // Ten days before the backup day: a link and an echo the logs never name.
+    HistoryStore store(dir / "history.db", std::chrono::milliseconds(0));
+    std::vector<NodeTally> nodes = {{"9:99/99", 4, 0, 0, 0, 0}};
+    std::vector<EchoTally> echoes = {{"GONE_QUIET", "fidonet", 6, 0, 0}};
+    store.Record(yesterday.Plus(-10), std::span<const NodeTally>(nodes));
+    store.Record(yesterday.Plus(-10), std::span<const EchoTally>(echoes));
+  }
+  RunResult run = RunHubtally(dir.path(), kModes);
+  ASSERT_EQ(run.exit_status, 0) << run.console;
+  const std::string report = dir.Read("trendrpt.rpt");
+  EXPECT_NE(report.find(" 9:99/99         " + yesterday.Plus(-10).Text() + "      4\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find(" GONE_QUIET "), std::string::npos);
+  const std::string page = dir.Read("www/index.html");
+  EXPECT_NE(page.find("9:99/99"), std::string::npos);
+  EXPECT_NE(page.find("GONE_QUIET"), std::string::npos);
+
+  // The report command reads every day at once, after the run.
+  dir.Write("trendrpt.rpt", "");
+  RunResult command = RunHubtally(dir.path(), {"history", "report", "D7"});
+  ASSERT_EQ(command.exit_status, 0) << command.console;
+  EXPECT_EQ(dir.Read("trendrpt.rpt"), report);
+}
+
 TEST(HistoryLiveRunTest, WithoutHistorySetARunWritesNoHistoryAndNoTrendsReport) {
   TempDir dir;
   CopySampleBoard(dir);
