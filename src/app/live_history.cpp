@@ -43,14 +43,21 @@ void LiveHistory::Record(DataMode mode, const RunOutcome& outcome) {
     RecordMode(*store, day_, mode, outcome);
   } catch (const DatabaseError& error) {
     Fail(error);
+    return;
   }
+  StartReadingAhead();
 }
 
 void LiveHistory::ReadPastAhead(int32_t days, bool for_page) {
-  if (!SecondCoreAvailable() || reading_ahead_.valid()) return;
+  if (SecondCoreAvailable()) read_ahead_plan_ = ReadAheadPlan{days, for_page};
+}
+
+void LiveHistory::StartReadingAhead() {
+  if (!read_ahead_plan_) return;
+  const ReadAheadPlan plan = *std::exchange(read_ahead_plan_, std::nullopt);
   try {
-    reading_ahead_ =
-        std::async(std::launch::async, &LiveHistory::ReadPast, path_, day_, days, for_page);
+    reading_ahead_ = std::async(std::launch::async, &LiveHistory::ReadPast, path_, day_, plan.days,
+                                plan.for_page);
   } catch (const std::system_error&) {
     // No thread to be had: the report reads it all at its turn.
   }
@@ -59,7 +66,7 @@ void LiveHistory::ReadPastAhead(int32_t days, bool for_page) {
 LiveHistory::PastDays LiveHistory::ReadPast(const std::string& path, CalendarDay day, int32_t days,
                                             bool for_page) {
   HistoryStore store = HistoryStore::ForReading(path, kHistoryBusyTimeout);
-  PastDays past{days, ReadTrendsBeforeWindow(store, day, days), std::nullopt};
+  PastDays past{days, ReadTrendsBeforeLastDay(store, day, days), std::nullopt};
   if (for_page) past.page_days = PageDaysBefore(store, day);
   return past;
 }
@@ -77,17 +84,17 @@ const LiveHistory::PastDays* LiveHistory::ReadAhead() {
   return read_ahead_ ? &*read_ahead_ : nullptr;
 }
 
-TrendsBeforeWindow LiveHistory::BeforeWindow(HistoryStore& store, int32_t days) {
+TrendsBeforeLastDay LiveHistory::BeforeLastDay(HistoryStore& store, int32_t days) {
   const PastDays* past = ReadAhead();
   if (past != nullptr && past->days == days) return past->trends;
-  return ReadTrendsBeforeWindow(store, day_, days);
+  return ReadTrendsBeforeLastDay(store, day_, days);
 }
 
 bool LiveHistory::WriteTrendsReport(const PageTexts& page, int32_t days) {
   HistoryStore* store = Store();
   if (store == nullptr) return false;
   try {
-    trends_ = MakeTrendsReport(*store, BeforeWindow(*store, days));
+    trends_ = MakeTrendsReport(*store, BeforeLastDay(*store, days));
     return WriteTrendsFile(*trends_, run_dir_, page, problems_);
   } catch (const DatabaseError& error) {
     Fail(error);
@@ -99,7 +106,7 @@ std::optional<PageHistory> LiveHistory::PageDays(int32_t days) {
   HistoryStore* store = Store();
   if (store == nullptr) return std::nullopt;
   try {
-    if (!trends_) trends_ = MakeTrendsReport(*store, BeforeWindow(*store, days));
+    if (!trends_) trends_ = MakeTrendsReport(*store, BeforeLastDay(*store, days));
     const PastDays* past = ReadAhead();
     if (past != nullptr && past->page_days) {
       return HistoryForPage(*store, day_, *trends_, *past->page_days);

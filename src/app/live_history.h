@@ -33,12 +33,13 @@ class LiveHistory {
   // The ModeHooks `done` callback: records the mode that just ended.
   void Record(DataMode mode, const RunOutcome& outcome);
 
-  // Starts reading what the trends report over `days` days (and with
-  // `for_page` the web page) shows of the days before the backup day, on a
-  // thread of its own with a connection of its own, while the modes run and
-  // record. Only on a machine with a second core. Whatever it fails to read
-  // (the history does not exist yet, say), the report reads itself at its
-  // turn; it never reports a problem.
+  // Once the first mode is recorded, reads what the trends report over
+  // `days` days (and with `for_page` the web page) shows of the days before
+  // the backup day, on a thread of its own with a connection of its own,
+  // while the later modes run and record. Only on a machine with a second
+  // core, which the first mode (the E mode's counting for the N mode) keeps
+  // busy. Whatever it fails to read, the report reads itself at its turn;
+  // it never reports a problem.
   void ReadPastAhead(int32_t days, bool for_page);
 
   // Writes the trends report over a window of `days` days into the run
@@ -56,7 +57,7 @@ class LiveHistory {
   // What ReadPastAhead reads.
   struct PastDays {
     int32_t days = 0;  // the trends report's window
-    TrendsBeforeWindow trends;
+    TrendsBeforeLastDay trends;
     std::optional<std::vector<DayTotals>> page_days;
   };
   static PastDays ReadPast(const std::string& path, CalendarDay day, int32_t days, bool for_page);
@@ -64,10 +65,12 @@ class LiveHistory {
   // The open history, or nothing once it has failed.
   HistoryStore* Store();
   void Fail(const DatabaseError& error);
+  // Starts the reading ahead planned by ReadPastAhead, if any.
+  void StartReadingAhead();
   // What was read ahead, once its thread has ended; nothing when it failed
   // or never started.
   const PastDays* ReadAhead();
-  TrendsBeforeWindow BeforeWindow(HistoryStore& store, int32_t days);
+  TrendsBeforeLastDay BeforeLastDay(HistoryStore& store, int32_t days);
 
   std::string shown_path_;  // as set in qvx.ini, for messages
   std::string path_;
@@ -76,6 +79,11 @@ class LiveHistory {
   OutputProblems& problems_;
   std::optional<HistoryStore> store_;
   std::optional<TrendsReport> trends_;  // made once, for the report and the page
+  struct ReadAheadPlan {
+    int32_t days;
+    bool for_page;
+  };
+  std::optional<ReadAheadPlan> read_ahead_plan_;  // until it is started
   std::future<PastDays> reading_ahead_;
   std::optional<PastDays> read_ahead_;
   bool failed_ = false;

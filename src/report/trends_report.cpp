@@ -13,6 +13,12 @@ SpanCoverage Coverage(HistoryStore& store, DayRange range) {
           DaysRecorded(store, HistoryMode::kNodes, range)};
 }
 
+std::vector<FirstSeen> Joined(std::vector<FirstSeen> earlier, std::vector<FirstSeen> later) {
+  earlier.insert(earlier.end(), std::make_move_iterator(later.begin()),
+                 std::make_move_iterator(later.end()));
+  return earlier;
+}
+
 std::vector<TrafficRow> EchoTraffic(const std::vector<EchoSum>& now,
                                     const std::vector<EchoSum>& before) {
   std::map<std::string, TrafficRow> rows;
@@ -65,40 +71,56 @@ TrendSpans SpansEndingOn(CalendarDay last_day, int32_t days) {
   return {window, Ending(day_before, days), Ending(day_before, kLookBackDays)};
 }
 
-TrendsBeforeWindow ReadTrendsBeforeWindow(HistoryStore& store, CalendarDay last_day, int32_t days) {
-  TrendsBeforeWindow past;
+TrendsBeforeLastDay ReadTrendsBeforeLastDay(HistoryStore& store, CalendarDay last_day,
+                                            int32_t days) {
+  TrendsBeforeLastDay past;
   past.spans = SpansEndingOn(last_day, days);
   const TrendSpans& spans = past.spans;
+  past.window_so_far = {spans.window.first, last_day.Plus(-1)};
+  past.so_far = Coverage(store, past.window_so_far);
   past.before = Coverage(store, spans.before);
   past.look_back = Coverage(store, spans.look_back);
   past.any_day_before_window = AnyDayRecordedBefore(store, spans.window.first);
-  past.links_heard = LinksHeardIn(store, spans.look_back);
-  past.echoes_heard = EchoesHeardIn(store, spans.look_back);
+  past.silent_links =
+      LinksSilentIn(store, LinksHeardIn(store, spans.look_back), past.window_so_far);
+  past.quiet_echoes =
+      EchoesQuietIn(store, EchoesHeardIn(store, spans.look_back), past.window_so_far);
+  past.new_nodes = NewNodes(store, past.window_so_far);
+  past.new_mailers = NewMailers(store, past.window_so_far);
+  past.new_networks = NewNetworks(store, past.window_so_far);
+  past.echoes_so_far = SumEchoes(store, past.window_so_far);
+  past.nodes_so_far = SumNodes(store, past.window_so_far);
   past.echoes_before = SumEchoes(store, spans.before);
   past.nodes_before = SumNodes(store, spans.before);
   return past;
 }
 
-TrendsReport MakeTrendsReport(HistoryStore& store, const TrendsBeforeWindow& before_window) {
-  const TrendSpans& spans = before_window.spans;
+TrendsReport MakeTrendsReport(HistoryStore& store, const TrendsBeforeLastDay& past) {
+  const TrendSpans& spans = past.spans;
+  const DayRange last_day{spans.window.last, spans.window.last};
+  const SpanCoverage on_last_day = Coverage(store, last_day);
   TrendsReport report;
   report.spans = spans;
-  report.window = Coverage(store, spans.window);
-  report.before = before_window.before;
-  report.look_back = before_window.look_back;
-  report.any_day_before_window = before_window.any_day_before_window;
-  report.silent_links = LinksSilentIn(store, before_window.links_heard, spans.window);
-  report.quiet_echoes = EchoesQuietIn(store, before_window.echoes_heard, spans.window);
-  report.new_nodes = NewNodes(store, spans.window);
-  report.new_mailers = NewMailers(store, spans.window);
-  report.new_networks = NewNetworks(store, spans.window);
-  report.echo_traffic = EchoTraffic(SumEchoes(store, spans.window), before_window.echoes_before);
-  report.node_traffic = NodeTraffic(SumNodes(store, spans.window), before_window.nodes_before);
+  report.window = {spans.window, past.so_far.echo_days + on_last_day.echo_days,
+                   past.so_far.node_days + on_last_day.node_days};
+  report.before = past.before;
+  report.look_back = past.look_back;
+  report.any_day_before_window = past.any_day_before_window;
+  report.silent_links = LinksSilentIn(store, past.silent_links, last_day);
+  report.quiet_echoes = EchoesQuietIn(store, past.quiet_echoes, last_day);
+  // A name first seen on the last day comes after those first seen before it.
+  report.new_nodes = Joined(past.new_nodes, NewNodes(store, last_day));
+  report.new_mailers = Joined(past.new_mailers, NewMailers(store, last_day));
+  report.new_networks = Joined(past.new_networks, NewNetworks(store, last_day));
+  report.echo_traffic =
+      EchoTraffic(AddEchoSums(past.echoes_so_far, SumEchoes(store, last_day)), past.echoes_before);
+  report.node_traffic =
+      NodeTraffic(AddNodeSums(past.nodes_so_far, SumNodes(store, last_day)), past.nodes_before);
   return report;
 }
 
 TrendsReport MakeTrendsReport(HistoryStore& store, CalendarDay last_day, int32_t days) {
-  return MakeTrendsReport(store, ReadTrendsBeforeWindow(store, last_day, days));
+  return MakeTrendsReport(store, ReadTrendsBeforeLastDay(store, last_day, days));
 }
 
 }  // namespace hubtally

@@ -68,25 +68,31 @@ struct TrendsReport {
   std::vector<NodeTrafficRow> node_traffic;  // busiest first
 };
 
-// What the report shows of the days before its window: recording the
-// window's days changes none of it, so a run reads it while its modes run,
-// before it records the backup day, on a connection of its own.
-struct TrendsBeforeWindow {
+// What the report shows of the days before its last day (the backup day):
+// recording that day changes none of it, so a run reads it on a connection
+// of its own while its modes run and record, and reads the last day alone
+// at the report's turn.
+struct TrendsBeforeLastDay {
   TrendSpans spans;
-  SpanCoverage before, look_back;
+  DayRange window_so_far;  // the window's days before the last (none for a one-day window)
+  SpanCoverage so_far, before, look_back;
   bool any_day_before_window = false;
-  std::vector<GoneQuiet> links_heard, echoes_heard;  // in the look-back, not yet told apart
-  std::vector<EchoSum> echoes_before;
-  std::vector<NodeSum> nodes_before;
+  // Heard in the look-back and not in the window so far.
+  std::vector<GoneQuiet> silent_links, quiet_echoes;
+  // First recorded in the window so far.
+  std::vector<FirstSeen> new_nodes, new_mailers, new_networks;
+  std::vector<EchoSum> echoes_so_far, echoes_before;
+  std::vector<NodeSum> nodes_so_far, nodes_before;
 };
 
 // Reads the part of the report, for a window of `days` days ending on
-// `last_day`, that lies before the window. Throws DatabaseError.
-TrendsBeforeWindow ReadTrendsBeforeWindow(HistoryStore& store, CalendarDay last_day, int32_t days);
+// `last_day`, that lies before `last_day`. Throws DatabaseError.
+TrendsBeforeLastDay ReadTrendsBeforeLastDay(HistoryStore& store, CalendarDay last_day,
+                                            int32_t days);
 
-// The report: `before_window` read earlier, the window read now. Throws
+// The report: `before_last_day` read earlier, the last day read now. Throws
 // DatabaseError.
-TrendsReport MakeTrendsReport(HistoryStore& store, const TrendsBeforeWindow& before_window);
+TrendsReport MakeTrendsReport(HistoryStore& store, const TrendsBeforeLastDay& before_last_day);
 
 // Reads the whole report from the history at once. Throws DatabaseError.
 TrendsReport MakeTrendsReport(HistoryStore& store, CalendarDay last_day, int32_t days);

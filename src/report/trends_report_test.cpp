@@ -216,9 +216,11 @@ TEST_F(TrendsReportTest,
   Nodes(Day(2026, 12, 25), {{"1:3641/1", 1, 0, 0, 500, 0}});
   Echoes(Day(2026, 12, 25), {{"GENERAL", "fidonet", 4, 0, 1}});
   Mailers(Day(2026, 12, 28), {{"binkd", 1}});
+  Nodes(Day(2026, 12, 30), {{"2:5/5", 2, 0, 0, 10, 0}});  // new in the window so far
+  Echoes(Day(2026, 12, 30), {{"GENERAL", "fidonet", 1, 0, 0}});
 
   HistoryStore reader = HistoryStore::ForReading(dir_ / "history.db", milliseconds(0));
-  const TrendsBeforeWindow past = ReadTrendsBeforeWindow(reader, kLast, 7);
+  const TrendsBeforeLastDay past = ReadTrendsBeforeLastDay(reader, kLast, 7);
   // The last day, recorded after: it brings back a link and an echo the
   // look-back heard, and names never seen before.
   Nodes(kLast, {{"1:3641/70", 1, 0, 0, 0, 0}, {"2:5/5", 1, 0, 0, 0, 0}});
@@ -232,6 +234,19 @@ TEST_F(TrendsReportTest,
   ASSERT_EQ(in_two.quiet_echoes.size(), 1u);
   EXPECT_EQ(in_two.quiet_echoes[0].name, "OLD_ECHO");
   EXPECT_EQ(in_two.new_networks.size(), 2u);
+  ASSERT_EQ(in_two.new_nodes.size(), 1u);
+  EXPECT_EQ(in_two.new_nodes[0].first_day, Day(2026, 12, 30));
+  ASSERT_EQ(in_two.new_mailers.size(), 2u);  // binkd before mystic: by first day
+  EXPECT_EQ(in_two.new_mailers[1].name, "mystic");
+  EXPECT_EQ(in_two.window.echo_days, 2);
+  EXPECT_EQ(in_two.window.node_days, 2);
+  ASSERT_EQ(in_two.node_traffic.size(), 3u);
+  EXPECT_EQ(in_two.node_traffic[0].node, "2:5/5");
+  EXPECT_EQ(in_two.node_traffic[0].connections_now, 3);
+  EXPECT_EQ(in_two.node_traffic[0].bytes_now, 10);
+  ASSERT_FALSE(in_two.echo_traffic.empty());
+  EXPECT_EQ(in_two.echo_traffic[0].name, "GENERAL");
+  EXPECT_EQ(in_two.echo_traffic[0].now, 8);
   const PageTexts page{"Linden Creek BBS", {"2.0.0.0", "Linux/64"}};
   WriteTrendsReportFile(dir_ / "in-two.rpt", in_two, page);
   WriteTrendsReportFile(dir_ / "at-once.rpt", Make(), page);

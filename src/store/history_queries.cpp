@@ -153,6 +153,56 @@ std::vector<NodeSum> SumNodes(HistoryStore& store, DayRange range) {
   return out;
 }
 
+namespace {
+
+// Two lists in ascending byte order of `name`, merged into one: an entry in
+// both is `add`ed from the later one into the earlier one's.
+template <class Sum, class Name, class Add>
+std::vector<Sum> MergeSums(const std::vector<Sum>& earlier, const std::vector<Sum>& later,
+                           Name name, Add add) {
+  std::vector<Sum> out;
+  out.reserve(earlier.size() + later.size());
+  auto e = earlier.begin(), l = later.begin();
+  while (e != earlier.end() || l != later.end()) {
+    if (l == later.end() || (e != earlier.end() && name(*e) < name(*l))) {
+      out.push_back(*e++);
+    } else if (e == earlier.end() || name(*l) < name(*e)) {
+      out.push_back(*l++);
+    } else {
+      out.push_back(*e++);
+      add(out.back(), *l++);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<EchoSum> AddEchoSums(const std::vector<EchoSum>& earlier,
+                                 const std::vector<EchoSum>& later) {
+  return MergeSums(
+      earlier, later, [](const EchoSum& s) -> const std::string& { return s.echo; },
+      [](EchoSum& sum, const EchoSum& more) {
+        sum.network = more.network;
+        sum.imported += more.imported;
+        sum.exported += more.exported;
+        sum.dupes += more.dupes;
+      });
+}
+
+std::vector<NodeSum> AddNodeSums(const std::vector<NodeSum>& earlier,
+                                 const std::vector<NodeSum>& later) {
+  return MergeSums(
+      earlier, later, [](const NodeSum& s) -> const std::string& { return s.node; },
+      [](NodeSum& sum, const NodeSum& more) {
+        sum.connections += more.connections;
+        sum.messages_in += more.messages_in;
+        sum.messages_out += more.messages_out;
+        sum.bytes_in += more.bytes_in;
+        sum.bytes_out += more.bytes_out;
+      });
+}
+
 std::vector<DayTotals> TotalsPerDay(HistoryStore& store, DayRange range) {
   // Three passes in day order, each over one table's rows of the range once
   // (the tables' day index gives that order), joined here by the day's text.

@@ -65,6 +65,13 @@ struct FirstSeen {
 std::vector<EchoSum> SumEchoes(HistoryStore& store, DayRange range);
 std::vector<NodeSum> SumNodes(HistoryStore& store, DayRange range);
 
+// The sums over two ranges, `earlier` wholly before `later`, as one range's:
+// counts added, an echo's network the later range's where the echo is in it.
+std::vector<EchoSum> AddEchoSums(const std::vector<EchoSum>& earlier,
+                                 const std::vector<EchoSum>& later);
+std::vector<NodeSum> AddNodeSums(const std::vector<NodeSum>& earlier,
+                                 const std::vector<NodeSum>& later);
+
 // One entry per day of the range that holds any record, in day order.
 std::vector<DayTotals> TotalsPerDay(HistoryStore& store, DayRange range);
 

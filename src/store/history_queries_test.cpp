@@ -99,5 +99,33 @@ TEST_F(HistoryQueriesTest, WhatWentQuietComesInByteOrderWithItsLastDayAndItsLook
   }
 }
 
+TEST(HistorySumsTest, SumsOfTwoRangesAddUpByNameWithTheLaterRangesNetwork) {
+  const std::vector<EchoSum> echoes = AddEchoSums(
+      {{"A", "old", 1, 2, 3}, {"B", "old", 1, 1, 1}, {"D", "old", 5, 0, 0}},
+      {{"B", "new", 10, 20, 30}, {"C", "new", 7, 0, 0}, {"E", "new", 0, 1, 0}});
+  ASSERT_EQ(echoes.size(), 5u);
+  const char* names[] = {"A", "B", "C", "D", "E"};
+  const char* networks[] = {"old", "new", "new", "old", "new"};
+  const int64_t imported[] = {1, 11, 7, 5, 0};
+  for (size_t i = 0; i < echoes.size(); ++i) {
+    EXPECT_EQ(echoes[i].echo, names[i]) << i;
+    EXPECT_EQ(echoes[i].network, networks[i]) << i;
+    EXPECT_EQ(echoes[i].imported, imported[i]) << i;
+  }
+  EXPECT_EQ(echoes[1].exported, 21);
+  EXPECT_EQ(echoes[1].dupes, 31);
+
+  const std::vector<NodeSum> nodes =
+      AddNodeSums({{"1:1/1", 1, 2, 3, 4, 5}}, {{"1:1/1", 10, 20, 30, 40, 50}, {"2:2/2", 1}});
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(nodes[0].connections, 11);
+  EXPECT_EQ(nodes[0].messages_in, 22);
+  EXPECT_EQ(nodes[0].messages_out, 33);
+  EXPECT_EQ(nodes[0].bytes_in, 44);
+  EXPECT_EQ(nodes[0].bytes_out, 55);
+  EXPECT_EQ(nodes[1].node, "2:2/2");
+  EXPECT_TRUE(AddNodeSums({}, {}).empty());
+}
+
 }  // namespace
 }  // namespace hubtally
