@@ -117,6 +117,8 @@ TEST_F(TrendsReportTest, TrafficComparesTheWindowWithTheOneBeforeAcrossMissingDa
   EXPECT_EQ(report.echo_traffic[0].now, 5);
   EXPECT_EQ(report.echo_traffic[0].before, 3);
   EXPECT_EQ(report.echo_traffic[1].name, "C");
+  EXPECT_EQ(report.echo_traffic[1].now, 1);
+  EXPECT_EQ(report.echo_traffic[1].before, 0);  // none before the window
   EXPECT_EQ(report.echo_traffic[2].name, "B");
   EXPECT_EQ(report.echo_traffic[2].now, 0);
   EXPECT_EQ(report.echo_traffic[2].before, 10);

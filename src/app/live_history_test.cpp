@@ -1,0 +1,96 @@
+#include "app/live_history.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace hubtally {
+namespace {
+
+const CalendarDay kBackupDay = *CalendarDay::FromDate(2026, 12, 14);
+
+// Forty days before the backup day: a link and an echo heard ten days back
+// and never since, a node first seen two days back, GENERAL every day.
+void RecordThePast(const std::string& path) {
+  HistoryStore store(path, std::chrono::milliseconds(0));
+  for (int32_t back = 40; back >= 1; --back) {
+    const CalendarDay day = kBackupDay.Plus(-back);
+    std::vector<EchoTally> echoes = {{"GENERAL", "fidonet", back, 1, 0}};
+    std::vector<NodeTally> nodes = {{"1:2/3", back, 0, 0, 100, 0}};
+    if (back == 10) {
+      echoes.push_back({"FADING", "fidonet", 3, 0, 0});
+      nodes.push_back({"1:9/9", 2, 0, 0, 0, 0});
+    }
+    if (back == 2) nodes.push_back({"2:5/5", 1, 0, 0, 0, 0});
+    store.Record(day, std::span<const EchoTally>(echoes));
+    store.Record(day, std::span<const NodeTally>(nodes));
+  }
+}
+
+struct WhatTheRunShows {
+  std::string trends_report;
+  std::vector<std::string> page_days;  // day, echomail, connections
+  std::vector<std::string> page_quiet;
+};
+
+// A run's history from its first recorded mode to its page, the days
+// before the backup day read ahead on a thread of their own or, as on one
+// core, at the report's turn.
+WhatTheRunShows RunWithHistory(bool read_ahead) {
+  TempDir dir;
+  RecordThePast(dir / "history.db");
+  Settings settings;
+  settings.history_path = "history.db";
+  ActivityLog log;
+  OutputProblems problems(log);
+  LiveHistory history(settings, dir.path(), kBackupDay, problems);
+  if (read_ahead) history.ReadPastAhead(7, true);
+
+  RunOutcome outcome;
+  outcome.echo = EchoOutcome{{}, {{"GENERAL", "fidonet", 50, 5, 0}, {"NEWAREA", "zone", 1, 0, 0}}};
+  history.Record(DataMode::kEcho, outcome);
+  outcome.nodes = NodeOutcome{{}, {{"1:2/3", 9, 0, 0, 900, 0}, {"3:3/3", 1, 0, 0, 0, 0}}};
+  history.Record(DataMode::kNodes, outcome);
+
+  WhatTheRunShows shown;
+  EXPECT_TRUE(history.WriteTrendsReport({"Linden Creek BBS", {"2.0.0.0", "Linux/64"}}, 7));
+  shown.trends_report = dir.Read("trendrpt.rpt");
+  const std::optional<PageHistory> page = history.PageDays(7);
+  EXPECT_TRUE(page.has_value());
+  if (page) {
+    for (const PageHistory::Day& d : page->days) {
+      shown.page_days.push_back(d.day + " " + std::to_string(d.echomail) + " " +
+                                std::to_string(d.connections));
+    }
+    for (const PageHistory::Quiet& q : page->silent_links) shown.page_quiet.push_back(q.name);
+    for (const PageHistory::Quiet& q : page->quiet_echoes) shown.page_quiet.push_back(q.name);
+  }
+  EXPECT_FALSE(problems.any());
+  return shown;
+}
+
+TEST(LiveHistoryTest, ThePastReadAheadOrAtTheReportsTurnShowsTheSame) {
+  const WhatTheRunShows ahead = RunWithHistory(true);
+  const WhatTheRunShows at_its_turn = RunWithHistory(false);
+  EXPECT_EQ(ahead.trends_report, at_its_turn.trends_report);
+  EXPECT_EQ(ahead.page_days, at_its_turn.page_days);
+  EXPECT_EQ(ahead.page_quiet, at_its_turn.page_quiet);
+
+  // What both show: the backup day with the days before it, what went quiet
+  // ten days back, what is new on the backup day and two days before it.
+  ASSERT_EQ(ahead.page_days.size(), 30u);
+  EXPECT_EQ(ahead.page_days.back(), "2026-12-14 56 10");
+  EXPECT_EQ(ahead.page_days.front(), "2026-11-15 30 29");
+  EXPECT_EQ(ahead.page_quiet, (std::vector<std::string>{"1:9/9", "FADING"}));
+  for (const char* shown : {" 1:9/9 ", " FADING ", " 2:5/5 ", " 3:3/3 "}) {
+    EXPECT_NE(ahead.trends_report.find(shown), std::string::npos) << shown;
+  }
+}
+
+}  // namespace
+}  // namespace hubtally
