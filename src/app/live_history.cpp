@@ -68,6 +68,11 @@ LiveHistory::PastDays LiveHistory::ReadPast(const std::string& path, CalendarDay
   HistoryStore store = HistoryStore::ForReading(path, kHistoryBusyTimeout);
   PastDays past{days, ReadTrendsBeforeLastDay(store, day, days), std::nullopt};
   if (for_page) past.page_days = PageDaysBefore(store, day);
+  try {
+    store.FoldInTheLog();
+  } catch (const DatabaseError&) {
+    // The history stays whole: the last connection to close copies it all.
+  }
   return past;
 }
 

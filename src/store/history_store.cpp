@@ -163,6 +163,8 @@ void HistoryStore::Record(CalendarDay day, std::span<const AddressTally> tallies
   });
 }
 
+void HistoryStore::FoldInTheLog() { db_.Execute("PRAGMA wal_checkpoint(PASSIVE)"); }
+
 bool HistoryStore::HasDay(CalendarDay day) {
   return db_.Prepare("SELECT 1 FROM recorded_day WHERE day = ?1 LIMIT 1")
       .Bind(1, day.Text())

@@ -47,8 +47,8 @@ class HistoryStore {
   HistoryStore(const std::string& path, std::chrono::milliseconds busy_timeout);
 
   // Opens a history that is there already, to read it while another
-  // connection (of this process, say) records into it: nothing is created
-  // or changed through this one. Throws DatabaseError unless the history is
+  // connection (of this process, say) records into it: nothing the history
+  // holds is created or changed through this one. Throws DatabaseError unless the history is
   // of this version's schema and keeps its write-ahead log, under which the
   // reader and the writer never wait for each other.
   static HistoryStore ForReading(const std::string& path, std::chrono::milliseconds busy_timeout);
@@ -58,6 +58,12 @@ class HistoryStore {
   void Record(CalendarDay day, std::span<const NodeTally> tallies);
   void Record(CalendarDay day, std::span<const MailerTally> tallies);
   void Record(CalendarDay day, std::span<const AddressTally> tallies);
+
+  // Copies what the write-ahead log holds into the database file, as far
+  // as it can without waiting for another connection, so that the one that
+  // closes the history last has that much less to copy and wait for. What
+  // the history holds stays as it is. Throws DatabaseError.
+  void FoldInTheLog();
 
   // Whether any mode is recorded for the day.
   bool HasDay(CalendarDay day);

@@ -209,6 +209,24 @@ TEST_F(HistoryStoreTest, AReaderSeesWhatIsCommittedWhileTheWriterGoesOnAndChange
   EXPECT_FALSE(writer.HasDay(kDay.Plus(1)));
 }
 
+TEST_F(HistoryStoreTest, AReaderFoldsTheLogIntoTheFileWhileTheWriterKeepsItOpen) {
+  HistoryStore writer(Path(), milliseconds(0));
+  std::vector<MailerTally> mailers = {{"binkd", 7}};
+  writer.Record(kDay, std::span(mailers));
+  // The database file alone, as a plain copy would take it, without its log.
+  auto file_alone_has_the_day = [&] {
+    dir_.Write("copy.db", dir_.Read("history.db"));
+    HistoryStore copy(dir_ / "copy.db", milliseconds(0));
+    return copy.HasDay(kDay);
+  };
+  EXPECT_FALSE(file_alone_has_the_day());
+
+  HistoryStore::ForReading(Path(), milliseconds(0)).FoldInTheLog();
+  EXPECT_TRUE(file_alone_has_the_day());
+  writer.Record(kDay.Plus(1), std::span(mailers));  // the writer goes on as before
+  EXPECT_TRUE(writer.HasDay(kDay.Plus(1)));
+}
+
 TEST_F(HistoryStoreTest, AReaderOpensOnlyAHistoryOfThisVersionThatKeepsItsWriteAheadLog) {
   auto refused = [](const std::string& path) {
     try {
