@@ -41,6 +41,16 @@ bool HasAnyTable(SqliteDatabase& db) {
   return db.Prepare("SELECT 1 FROM sqlite_schema LIMIT 1").Step();
 }
 
+// Refuses a database whose schema version is not this version's.
+void RefuseOtherVersions(int32_t version) {
+  if (version != kHistorySchemaVersion) {
+    throw DatabaseError(kUnknownSchema, "has schema version " + std::to_string(version) +
+                                            ", which this version of hubtally does not know (it "
+                                            "knows version " +
+                                            std::to_string(kHistorySchemaVersion) + ")");
+  }
+}
+
 // Gives a new database its schema; accepts one of our version; refuses the
 // rest before anything is written to them.
 void OpenSchema(SqliteDatabase& db) {
@@ -58,12 +68,7 @@ void OpenSchema(SqliteDatabase& db) {
       return;
     }
   }
-  if (version != kHistorySchemaVersion) {
-    throw DatabaseError(kUnknownSchema, "has schema version " + std::to_string(version) +
-                                            ", which this version of hubtally does not know (it "
-                                            "knows version " +
-                                            std::to_string(kHistorySchemaVersion) + ")");
-  }
+  RefuseOtherVersions(version);
 }
 
 }  // namespace
@@ -90,10 +95,7 @@ HistoryStore::HistoryStore(const std::string& path, std::chrono::milliseconds bu
                            ReadingOnly)
     : db_(path, busy_timeout, SqliteDatabase::ExistingOnly{}) {
   db_.Execute("PRAGMA query_only = ON");
-  const int32_t version = SchemaVersion(db_);
-  if (version != kHistorySchemaVersion) {
-    throw DatabaseError(kUnknownSchema, "has schema version " + std::to_string(version));
-  }
+  RefuseOtherVersions(SchemaVersion(db_));  // a history not made yet included
   SqliteStatement journal = db_.Prepare("PRAGMA journal_mode");
   if (!journal.Step() || journal.Text(0) != "wal") {
     throw DatabaseError(kUnknownSchema, "keeps no write-ahead log");
