@@ -12,7 +12,7 @@
 namespace hubtally {
 namespace {
 
-EchoPoster Poster() {
+EchoPoster BoardPoster() {
   EchoPoster poster;
   poster.echo = "LCB_STATS";
   poster.address = {44, 100, 7, 0};
@@ -26,7 +26,7 @@ EchoPoster Poster() {
 TEST(ReportPacketTest, ReadsBackAsAHeaderFromAndToTheBoardAndOneMessageEach) {
   std::vector<EchoMessage> messages = {{"Echomail report, Dec 11", "AREA:LCB_STATS\rone\r"},
                                        {"Mailer report, Dec 11", "AREA:LCB_STATS\rtwo\r"}};
-  std::string bytes = ReportPacket(Poster(), "PW", messages, {2026, 12, 15, 0, 5, 0});
+  std::string bytes = ReportPacket(BoardPoster(), "PW", messages, {2026, 12, 15, 0, 5, 0});
 
   ReadPacket packet = ParsePacket(bytes);
   ASSERT_EQ(packet.problem, "");
@@ -61,7 +61,7 @@ TEST(ReportPacketTest, RevisionBytesKeepTheVersionsFirstTwoNumbersWithinAByte) {
                                        {"0.255", 0, 255},
                                        {"256.300", 255, 255},
                                        {"7", 7, 0}}) {
-    EchoPoster poster = Poster();
+    EchoPoster poster = BoardPoster();
     poster.program_version = version;
     std::string bytes = ReportPacket(poster, "", {}, {});
     EXPECT_EQ(static_cast<uint8_t>(bytes[25]), major) << version;
@@ -70,7 +70,7 @@ TEST(ReportPacketTest, RevisionBytesKeepTheVersionsFirstTwoNumbersWithinAByte) {
 }
 
 TEST(ReportPacketTest, NoMessageIsAHeaderAndTheClose) {
-  EXPECT_EQ(ReportPacket(Poster(), "", {}, {}).size(), kPacketHeaderSize + 2);
+  EXPECT_EQ(ReportPacket(BoardPoster(), "", {}, {}).size(), kPacketHeaderSize + 2);
 }
 
 TEST(ReportPacketTest, PostTimeIsLocalWithTheZoneOffset) {

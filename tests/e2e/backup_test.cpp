@@ -16,7 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kStamp = "2000 Jan 01 00:00:00";
-constexpr const char* kDone = "QVX OrvaneBBS Multi Tool 2.0.0.0 Linux/64 completed all tasks\n";
 
 class BackupEndToEndTest : public testing::Test {
  protected:
@@ -69,7 +68,7 @@ class BackupEndToEndTest : public testing::Test {
   }
 
   TempDir board_, expected_;
-  Day day_;
+  DayLevels day_;
   std::string run_path_;
 };
 
@@ -95,7 +94,7 @@ TEST_F(BackupEndToEndTest, FirstBackupMovesTheHostLogsAndNothingElse) {
 
   RunResult result = RunHubtally(board_.path(), {"L"});
 
-  EXPECT_EQ(result.console, kDone);
+  EXPECT_EQ(result.console, kRunCompleted);
   EXPECT_EQ(result.exit_status, 0);
   ExpectTreeAsExpected();
 }
@@ -122,7 +121,7 @@ TEST_F(BackupEndToEndTest, LaterBackupsTheSameDayKeepTheEarlierCopies) {
 
     RunResult result = RunHubtally(board_.path(), {"L"});
 
-    EXPECT_EQ(result.console, kDone);
+    EXPECT_EQ(result.console, kRunCompleted);
     EXPECT_EQ(result.exit_status, 0);
     ExpectLog("logs/hubtally.log", Log(events));
   }
@@ -212,7 +211,7 @@ TEST_F(BackupEndToEndTest, RunDirectoryAsHostMovesTheActivityLogToo) {
 
   RunResult result = RunHubtally(board_.path(), {"L"});
 
-  EXPECT_EQ(result.console, kDone);
+  EXPECT_EQ(result.console, kRunCompleted);
   EXPECT_EQ(result.exit_status, 0);
   ExpectTreeAsExpected();
 

@@ -158,7 +158,7 @@ TEST(HistoryLiveRunTest, RunningTwiceLeavesOneCopyOfTheBackupDay) {
     RunResult run = RunHubtally(dir.path(), kModes);
     ASSERT_EQ(run.exit_status, 0) << run.console;
   }
-  const Day day = Yesterday();
+  const DayLevels day = Yesterday();
   std::string text = day.year + "-" + (day.month.size() == 1 ? "0" : "") + day.month + "-" +
                      (day.day.size() == 1 ? "0" : "") + day.day;
   EXPECT_EQ(HistoryRows(dir / "history.db"), TallyRows(dir.path(), text));
@@ -174,7 +174,7 @@ TEST(HistoryLiveRunTest, APastReadWhileTheModesRunGivesTheReportAndPageOfAReadin
   if (NearMidnight()) GTEST_SKIP() << "yesterday could change during the run";
   TempDir dir;
   CopySampleBoard(dir);
-  const Day day = Yesterday();
+  const DayLevels day = Yesterday();
   const CalendarDay yesterday =
       *CalendarDay::FromDate(std::stoi(day.year), std::stoi(day.month), std::stoi(day.day));
   {

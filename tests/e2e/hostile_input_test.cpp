@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCompleted = "QVX OrvaneBBS Multi Tool 2.0.0.0 Linux/64 completed all tasks\n";
 constexpr size_t k16MB = size_t{16} << 20;
 
 // Memory bounds in MiB for a plain build; AddressSanitizer keeps freed
@@ -49,7 +48,7 @@ class HostileBoard {
   }
   RunResult RunWith(const std::vector<std::string>& args) const {
     RunResult result = RunHubtally(dir.path(), args);
-    EXPECT_EQ(result.console, kCompleted);
+    EXPECT_EQ(result.console, kRunCompleted);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(ActivityLogProblem(dir.Read("logs/hubtally.log")), "");
     testing::Test::RecordProperty("peak_rss_kb", std::to_string(result.peak_rss_kb));
@@ -175,7 +174,7 @@ std::map<std::string, std::string> BusyHubOutputs(std::string (*rewrite)(const s
     dir.Write(name, rewrite(dir.Read(name)));
   }
   RunResult result = RunHubtally(dir.path(), {"D7", "E1", "N", "M", "T"});
-  EXPECT_EQ(result.console, kCompleted);
+  EXPECT_EQ(result.console, kRunCompleted);
   std::map<std::string, std::string> outputs;
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     std::string name = entry.path().filename().string();

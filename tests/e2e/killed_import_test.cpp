@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDays = 8;
-constexpr int kKills = 15;
+constexpr int kImportKills = 15;
 const std::vector<std::string> kImport = {"history", "import"};
 
 void MakeBoard(const TempDir& dir) {
@@ -92,7 +92,7 @@ TEST(KilledImportTest, EveryRecordedDayIsWholeAfterAKillAndTheNextImportComplete
   std::mt19937 rng(seed);
   std::uniform_int_distribution<int64_t> delay(0, full_time.count());
   int killed_in_flight = 0;
-  for (int i = 0; i < kKills; ++i) {
+  for (int i = 0; i < kImportKills; ++i) {
     fs::remove(work / "history.db");
     for (const char* name : {"history.db-journal", "history.db-wal", "history.db-shm"}) {
       fs::remove(work / name);
@@ -110,7 +110,7 @@ TEST(KilledImportTest, EveryRecordedDayIsWholeAfterAKillAndTheNextImportComplete
     ASSERT_EQ(again.exit_status, 0) << "after kill " << i << ": " << again.console;
     ASSERT_EQ(HistoryRows(work / "history.db"), expected) << "after kill " << i;
   }
-  EXPECT_GE(killed_in_flight, kKills / 3);
+  EXPECT_GE(killed_in_flight, kImportKills / 3);
 }
 
 }  // namespace

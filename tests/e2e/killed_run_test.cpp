@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const std::vector<std::string> kArgs = {"D7", "E1", "N", "M", "T"};
-constexpr int kKills = 50;
+constexpr int kRunKills = 50;
 
 // The differences between the outputs of two runs: the files at the top of
 // the run directory, the activity log aside (the host logs below are only
@@ -72,7 +72,7 @@ TEST(KilledRunTest, RunAgainAfterASigkillAtARandomMomentWritesWhatAnUninterrupte
   // measured) most of them still land while the run is working.
   std::uniform_int_distribution<int64_t> delay(0, full_run.count() / 2);
   int killed_in_flight = 0;
-  for (int i = 0; i < kKills; ++i) {
+  for (int i = 0; i < kRunKills; ++i) {
     pid_t pid = StartHubtally(work.path(), kArgs);
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
@@ -88,7 +88,7 @@ TEST(KilledRunTest, RunAgainAfterASigkillAtARandomMomentWritesWhatAnUninterrupte
     ASSERT_TRUE(differences.empty()) << "after kill " << i << ": " << differences.front();
   }
   // Many kills must land while the run is still working, or the test proves little.
-  EXPECT_GE(killed_in_flight, kKills / 5);
+  EXPECT_GE(killed_in_flight, kRunKills / 5);
 }
 
 // The L mode: a host log directory of many ".log" entries, the backup
@@ -159,7 +159,7 @@ TEST_F(KilledBackupTest, EveryLogIsInExactlyOnePlaceAfterAKillAndAllAreMovedByTh
   // it: kill within its first half.
   std::uniform_int_distribution<int64_t> delay(0, full_run.count() / 2);
   int killed_in_flight = 0;
-  for (int i = 0; i < kKills; ++i) {
+  for (int i = 0; i < kRunKills; ++i) {
     TempDir work;
     MakeBoard(work);
     pid_t pid = StartHubtally(work.path(), kBackup);
@@ -177,7 +177,7 @@ TEST_F(KilledBackupTest, EveryLogIsInExactlyOnePlaceAfterAKillAndAllAreMovedByTh
     problems = Misplaced(work, true);
     ASSERT_TRUE(problems.empty()) << "after kill " << i << " and a new run: " << problems.front();
   }
-  EXPECT_GE(killed_in_flight, kKills / 5);
+  EXPECT_GE(killed_in_flight, kRunKills / 5);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // says, the list files they leave, and their error stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/board_run.h"
@@ -10,20 +11,11 @@
 namespace hubtally {
 namespace {
 
-constexpr const char* kSeparator =
-    " -=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=- ";
-
 // The event texts of the activity log after its three header lines, time
 // stamps cut off.
-std::vector<std::string> Events(const TempDir& dir) {
-  std::string log = dir.Read("logs/hubtally.log");
-  std::vector<std::string> events;
-  size_t at = 0;
-  for (int line = 0; at < log.size(); ++line) {
-    size_t end = log.find('\n', at);
-    if (line >= 3) events.push_back(log.substr(at + 20, end - at - 20));
-    at = end + 1;
-  }
+std::vector<std::string> EventsAfterHeader(const TempDir& dir) {
+  std::vector<std::string> events = UnstampedLines(dir.Read("logs/hubtally.log"));
+  events.erase(events.begin(), events.begin() + std::min<size_t>(3, events.size()));
   return events;
 }
 
@@ -50,12 +42,12 @@ TEST_F(MailerOnetModeTest, ReadsMisLogThenMis1LogThenFidopollLogIntoOneList) {
   RunResult result = RunModes({"T", "M"});
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(
-      Events(dir_),
+      EventsAfterHeader(dir_),
       (std::vector<std::string>{
-          kSeparator, " Reading the MIS.LOG file", kSeparator, " Reading the MIS.1.LOG file",
-          kSeparator, " Reading the FIDOPOLL.LOG file", kSeparator, " Reading the MIS.LOG file",
-          kSeparator, " Reading the MIS.1.LOG file", kSeparator, " Reading the FIDOPOLL.LOG file",
-          kSeparator, " Generating Other Network Report", " Completed All Processes"}));
+          kSectionSeparator, " Reading the MIS.LOG file", kSectionSeparator, " Reading the MIS.1.LOG file",
+          kSectionSeparator, " Reading the FIDOPOLL.LOG file", kSectionSeparator, " Reading the MIS.LOG file",
+          kSectionSeparator, " Reading the MIS.1.LOG file", kSectionSeparator, " Reading the FIDOPOLL.LOG file",
+          kSectionSeparator, " Generating Other Network Report", " Completed All Processes"}));
   std::string mailers = dir_.Read("mailrpt.rpt");
   EXPECT_NE(
       mailers.find("\n       binkd/1.1" + std::string(31 + 8, ' ') + "3" + std::string(19, ' ') +
@@ -122,42 +114,42 @@ TEST_F(MailerOnetModeTest, ErrorStops) {
        "mis.log",
        "",
        "File mis.log could not be opened\n",
-       {kSeparator, " ERROR: Could not open MIS.LOG! "},
+       {kSectionSeparator, " ERROR: Could not open MIS.LOG! "},
        "maillist.dat",
        0},
       {"T",
        "mis.log",
        "",
        "File mis.log could not be opened\n",
-       {kSeparator, " ERROR: Could not open MIS.LOG! "},
+       {kSectionSeparator, " ERROR: Could not open MIS.LOG! "},
        "onetlist.dat",
        0},
       {"M",
        "",
        "maillist.dat",
        "File maillist.dat could not be rewritten\n",
-       {kSeparator, " ERROR: Could not rewrite MAILLIST.DAT! "},
+       {kSectionSeparator, " ERROR: Could not rewrite MAILLIST.DAT! "},
        "",
        0},
       {"T",
        "",
        "onetlist.dat",
        "File onetlist.dat could not be rewritten\n",
-       {kSeparator, " ERROR: Could not rewrite ONETLIST.DAT! "},
+       {kSectionSeparator, " ERROR: Could not rewrite ONETLIST.DAT! "},
        "",
        0},
       {"M",
        "",
        "hl/mis.1.log",
        "File mis.1.log could not be opened\n",
-       {" Reading the MIS.LOG file", kSeparator, " ERROR: Could not open MIS.1.LOG! "},
+       {" Reading the MIS.LOG file", kSectionSeparator, " ERROR: Could not open MIS.1.LOG! "},
        "maillist.dat",
        3 * 56},
       {"T",
        "",
        "hl/fidopoll.log",
        "File fidopoll.log could not be opened\n",
-       {" Reading the MIS.LOG file", kSeparator, " ERROR: Could not open FIDOPOLL.LOG! "},
+       {" Reading the MIS.LOG file", kSectionSeparator, " ERROR: Could not open FIDOPOLL.LOG! "},
        "onetlist.dat",
        2 * 32},
   };
@@ -171,7 +163,7 @@ TEST_F(MailerOnetModeTest, ErrorStops) {
     RunResult result = RunHubtally(dir.path(), {c.mode});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.console, c.console);
-    std::vector<std::string> events = Events(dir);
+    std::vector<std::string> events = EventsAfterHeader(dir);
     ASSERT_GE(events.size(), c.last_events.size());
     events.erase(events.begin(), events.end() - c.last_events.size());
     EXPECT_EQ(events, c.last_events);

@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCompleted = "QVX OrvaneBBS Multi Tool 2.0.0.0 Linux/64 completed all tasks\n";
 
 struct Report {
   const char* file;
@@ -58,7 +57,7 @@ TEST(PostTest, SampleBoardPostsOnePacketPerRunThatReadsBackAsItsReports) {
   std::vector<std::string> seen;
   for (int run_number = 1; run_number <= 2; ++run_number) {
     RunResult result = RunHubtally(dir.path(), {"D7", "E1", "N", "M", "T"});
-    ASSERT_EQ(result.console, kCompleted);
+    ASSERT_EQ(result.console, kRunCompleted);
     ASSERT_EQ(result.exit_status, 0);
     std::vector<std::string> packets = EntriesOf(dir / "inbound");
     std::erase(packets, "README");
@@ -83,7 +82,7 @@ TEST(PostTest, SampleBoardPostsOnePacketPerRunThatReadsBackAsItsReports) {
     // dated with the backup day.
     std::vector<std::pair<std::string, std::string>> expected;
     for (const Report& r : kReports) expected.emplace_back(r.file, r.subject);
-    const Day day = Yesterday();
+    const DayLevels day = Yesterday();
     expected.emplace_back("trendrpt.rpt", "Trends report, " + day.year + "-" +
                                               (day.month.size() == 1 ? "0" : "") + day.month + "-" +
                                               (day.day.size() == 1 ? "0" : "") + day.day);
@@ -117,7 +116,7 @@ TEST(PostTest, WithoutPostEchoNothingIsPostedAndNoStateIsKept) {
 
   RunResult result = RunHubtally(dir.path(), {"D7", "E1", "N", "M", "T"});
 
-  EXPECT_EQ(result.console, kCompleted);
+  EXPECT_EQ(result.console, kRunCompleted);
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(EntriesOf(dir / "inbound"), std::vector<std::string>{"README"});
   EXPECT_FALSE(dir.Exists("hubtally.msgid"));

@@ -20,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kDone = "QVX OrvaneBBS Multi Tool 2.0.0.0 Linux/64 completed all tasks\n";
 const std::vector<std::string> kNightly = {"D1", "E1", "N", "M", "T", "L"};
 const std::string kOutputs = "WebPage=www/index.html\nMetrics=metrics/hubtally.prom\n";
 
@@ -51,21 +50,12 @@ void MakeBoard(const TempDir& dir, const std::string& settings) {
   fs::create_directories(dir / "metrics");
 }
 
-std::set<std::string> Entries(const std::string& dir) {
+std::set<std::string> TreeEntries(const std::string& dir) {
   std::set<std::string> names;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
     names.insert(fs::relative(e.path(), dir).string());
   }
   return names;
-}
-
-// The activity log's lines without their time stamps.
-std::vector<std::string> Events(const std::string& log) {
-  std::vector<std::string> events;
-  for (const std::string& line : SplitLines(log)) {
-    events.push_back(line.size() >= 20 && line[0] == '2' ? line.substr(20) : line);
-  }
-  return events;
 }
 
 // The activity log of the run directory `dir` (at `name` in it), the
@@ -90,7 +80,7 @@ void ExpectSampleReports(const TempDir& dir) {
 TEST(PublishTest, HelpAndVersionWriteToStandardOutputAndTouchNothing) {
   TempDir dir;
   dir.Write("qvx.ini", "LogPath=logs/\n" + kOutputs);
-  const std::set<std::string> before = Entries(dir.path());
+  const std::set<std::string> before = TreeEntries(dir.path());
   RunResult version = RunHubtally(dir.path(), {"--version"});
   EXPECT_EQ(version.exit_status, 0);
   EXPECT_EQ(version.console, "hubtally (QVX OrvaneBBS Multi Tool) 2.0.0.0\n");
@@ -98,15 +88,15 @@ TEST(PublishTest, HelpAndVersionWriteToStandardOutputAndTouchNothing) {
   EXPECT_EQ(help.exit_status, 0);
   EXPECT_TRUE(help.console.starts_with("Usage: hubtally [D<days>] [E|E1..E5] [N] [M] [T] [L]\n"));
   EXPECT_NE(help.console.find("\n  WebPage=  "), std::string::npos);
-  EXPECT_EQ(Entries(dir.path()), before);  // no activity log, no page, no metrics file
+  EXPECT_EQ(TreeEntries(dir.path()), before);  // no activity log, no page, no metrics file
 
   // Beside other arguments the word matches nothing and the run goes on.
   TempDir other;
   other.Write("qvx.ini", "BBS=x\n");
   RunResult run = RunHubtally(other.path(), {"--help", "D7"});
   EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.console, kDone);
-  EXPECT_EQ(Events(other.Read("hubtally.log"))[2], " hubtally --help D7 ");
+  EXPECT_EQ(run.console, kRunCompleted);
+  EXPECT_EQ(UnstampedLines(other.Read("hubtally.log"))[2], " hubtally --help D7 ");
 }
 
 TEST(PublishTest, ARunWritesThePageAndTheMetricsAndNothingElseChanges) {
@@ -118,15 +108,15 @@ TEST(PublishTest, ARunWritesThePageAndTheMetricsAndNothingElseChanges) {
   RunResult with = RunHubtally(dir.path(), kNightly);
 
   EXPECT_EQ(with.exit_status, 0);
-  EXPECT_EQ(with.console, kDone);
-  EXPECT_EQ(without.console, kDone);
+  EXPECT_EQ(with.console, kRunCompleted);
+  EXPECT_EQ(without.console, kRunCompleted);
   ExpectSampleReports(dir);
-  EXPECT_EQ(Events(LogOf(dir, "logs/hubtally.log")), Events(LogOf(plain, "logs/hubtally.log")));
+  EXPECT_EQ(UnstampedLines(LogOf(dir, "logs/hubtally.log")), UnstampedLines(LogOf(plain, "logs/hubtally.log")));
   EXPECT_FALSE(dir.Exists("hostlogs/mis.log"));  // the L mode ran after them
 
   // Each output whole, nothing left beside it.
-  EXPECT_EQ(Entries(dir / "www"), std::set<std::string>{"index.html"});
-  EXPECT_EQ(Entries(dir / "metrics"), std::set<std::string>{"hubtally.prom"});
+  EXPECT_EQ(TreeEntries(dir / "www"), std::set<std::string>{"index.html"});
+  EXPECT_EQ(TreeEntries(dir / "metrics"), std::set<std::string>{"hubtally.prom"});
   const std::string page = dir.Read("www/index.html");
   EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
   EXPECT_TRUE(page.ends_with("</html>\n"));
@@ -217,7 +207,7 @@ TEST_P(OutputFaultTest, TheRunFinishesEverythingElseAndEndsWithStatusOne) {
   EXPECT_TRUE(dir.Exists("hostlogs/" + Yesterday().Path() + "/mis.log"));
   const std::string log = dir.Read("logs/hubtally.log");
   EXPECT_EQ(ActivityLogProblem(log), "");
-  std::vector<std::string> events = Events(log);
+  std::vector<std::string> events = UnstampedLines(log);
   EXPECT_EQ(events.back(), " Completed All Processes");
   for (const std::string& line : SplitLines(f.console)) {
     EXPECT_NE(std::find(events.begin(), events.end(), " ERROR: " + line), events.end()) << line;
@@ -231,8 +221,8 @@ TEST_P(OutputFaultTest, TheRunFinishesEverythingElseAndEndsWithStatusOne) {
   if (f.settings.starts_with("WebPage")) {
     EXPECT_LT(position("Could not write the web page"), position("mis.log"));
   }
-  EXPECT_EQ(Entries(dir / "www"), std::set<std::string>{"keep"});
-  for (const std::string& entry : Entries(dir.path())) {
+  EXPECT_EQ(TreeEntries(dir / "www"), std::set<std::string>{"keep"});
+  for (const std::string& entry : TreeEntries(dir.path())) {
     EXPECT_EQ(entry.find(".tmp-"), std::string::npos) << entry;  // no temporary file left
   }
 }
@@ -268,7 +258,7 @@ TEST(PublishTest, APageThatCannotBeWrittenLeavesThePreviousPageWhole) {
   EXPECT_EQ(RunWithFileSizeLimit(dir, 2, "D7", console), 1);
   EXPECT_EQ(console, "Could not write the web page www/index.html: File too large\n");
   EXPECT_EQ(dir.Read("www/index.html"), page);
-  EXPECT_EQ(Entries(dir / "www"), std::set<std::string>{"index.html"});
+  EXPECT_EQ(TreeEntries(dir / "www"), std::set<std::string>{"index.html"});
   EXPECT_NE(dir.Read("metrics/hubtally.prom").find("\nhubtally_last_run_success 0\n"),
             std::string::npos);
 }
@@ -286,7 +276,7 @@ TEST(PublishTest, AnErrorStopWritesTheMetricsOfTheModesDoneAndNoPage) {
   EXPECT_EQ(metrics.find("hubtally_node_"), std::string::npos);
   EXPECT_EQ(metrics.find("hubtally_mailer_"), std::string::npos);
   EXPECT_NE(metrics.find("\nhubtally_last_run_success 0\n"), std::string::npos);
-  EXPECT_EQ(Events(dir.Read("logs/hubtally.log")).back(), " ERROR: Could not open FIDOPOLL.LOG! ");
+  EXPECT_EQ(UnstampedLines(dir.Read("logs/hubtally.log")).back(), " ERROR: Could not open FIDOPOLL.LOG! ");
 }
 
 TEST(PublishTest, MailerNamesWithEveryByteValueStayTextAndDistinctSeries) {

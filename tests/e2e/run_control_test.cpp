@@ -9,19 +9,6 @@
 namespace hubtally {
 namespace {
 
-constexpr const char* kSeparator =
-    " -=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=- ";
-constexpr const char* kDone = "QVX OrvaneBBS Multi Tool 2.0.0.0 Linux/64 completed all tasks\n";
-
-// The activity log's lines without their time stamps.
-std::vector<std::string> Events(const std::string& log) {
-  std::vector<std::string> events;
-  for (const std::string& line : SplitLines(log)) {
-    events.push_back(line.size() >= 20 && line[0] == '2' ? line.substr(20) : line);
-  }
-  return events;
-}
-
 TEST(RunControlTest, HelpScreenFromNoArgumentOrAHelpArgument) {
   for (std::vector<std::string> args :
        {std::vector<std::string>{}, {"h"}, {"N", "?", "M"}, {"H", "E"}}) {
@@ -34,7 +21,7 @@ TEST(RunControlTest, HelpScreenFromNoArgumentOrAHelpArgument) {
               "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-\n");
     EXPECT_NE(result.console.find("Example...   Linux/64:\n./hubtally D7 N E1 L T M\n"),
               std::string::npos);
-    std::vector<std::string> events = Events(dir.Read("logs/hubtally.log"));
+    std::vector<std::string> events = UnstampedLines(dir.Read("logs/hubtally.log"));
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[3], " Program run and displayed Help file!");
     EXPECT_FALSE(dir.Exists("hubtally.log"));
@@ -48,9 +35,9 @@ TEST(RunControlTest, HeaderLinesAndTheNormalEnd) {
   dir.Write("own/.keep", "");
   RunResult result = RunHubtally(dir.path(), {"D7", "", "x y"});
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.console, kDone);
-  EXPECT_EQ(Events(dir.Read("own/hubtally.log")),
-            (std::vector<std::string>{kSeparator, " QVX OrvaneBBS Multi Tool 2.0.0.0",
+  EXPECT_EQ(result.console, kRunCompleted);
+  EXPECT_EQ(UnstampedLines(dir.Read("own/hubtally.log")),
+            (std::vector<std::string>{kSectionSeparator, " QVX OrvaneBBS Multi Tool 2.0.0.0",
                                       " hubtally D7  x y ", " Completed All Processes"}));
   EXPECT_FALSE(dir.Exists("hubtally.log"));
 }
@@ -63,7 +50,7 @@ TEST(RunControlTest, ANulByteInLogPathCannotSendTheLogOverAnotherFile) {
   RunResult result = RunHubtally(dir.path(), {"D7"});
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(dir.Read("qvx.ini"), config);
-  EXPECT_EQ(Events(dir.Read("qvx.inihubtally.log")).back(), " Completed All Processes");
+  EXPECT_EQ(UnstampedLines(dir.Read("qvx.inihubtally.log")).back(), " Completed All Processes");
 }
 
 TEST(RunControlTest, TheLogStaysAndGrowsWithoutALogPathOrWhenItsDirectoryIsMissing) {
@@ -73,9 +60,9 @@ TEST(RunControlTest, TheLogStaysAndGrowsWithoutALogPathOrWhenItsDirectoryIsMissi
     RunHubtally(dir.path(), {"D1"});
     RunResult second = RunHubtally(dir.path(), {"D2"});
     EXPECT_EQ(second.exit_status, 0);
-    std::vector<std::string> events = Events(dir.Read("hubtally.log"));
+    std::vector<std::string> events = UnstampedLines(dir.Read("hubtally.log"));
     ASSERT_EQ(events.size(), 8u) << config;
-    EXPECT_EQ(events[4], kSeparator);
+    EXPECT_EQ(events[4], kSectionSeparator);
     EXPECT_EQ(events[6], " hubtally D2 ");
   }
 }
@@ -107,7 +94,7 @@ TEST(RunControlTest, AnErrorStopMovesTheLogToLogs) {
   RunResult result = RunHubtally(dir.path(), {"N"});
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.console, "File handling error occurred. Details: File not found\n");
-  std::vector<std::string> events = Events(dir.Read("logs/hubtally.log"));
+  std::vector<std::string> events = UnstampedLines(dir.Read("logs/hubtally.log"));
   EXPECT_EQ(events.back(), " Reading MUTIL.LOG to gather information");
   EXPECT_FALSE(dir.Exists("noderpt.rpt"));
 }

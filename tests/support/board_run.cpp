@@ -26,6 +26,14 @@ std::string ReadAll(const fs::path& p) {
 
 }  // namespace
 
+std::vector<std::string> UnstampedLines(const std::string& log) {
+  std::vector<std::string> lines;
+  for (const std::string& line : SplitLines(log)) {
+    lines.push_back(line.size() >= 20 && line[0] == '2' ? line.substr(20) : line);
+  }
+  return lines;
+}
+
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;

@@ -11,6 +11,13 @@
 
 namespace hubtally {
 
+// The console's one line after a run that completed every task.
+inline const std::string kRunCompleted =
+    "QVX OrvaneBBS Multi Tool 2.0.0.0 Linux/64 completed all tasks\n";
+// The activity log's line before each section, without its time stamp.
+inline const std::string kSectionSeparator =
+    " -=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=- ";
+
 struct RunResult {
   std::string console;  // standard output and standard error, in order
   int exit_status = -1;
@@ -31,6 +38,9 @@ int WaitForRun(pid_t pid);
 // The busy hub conformance board with every host log repeated `copies` times
 // over, unpacked into `dir`: a board whose run takes a while.
 void MakeBigBoard(const std::string& dir, int copies = 8);
+
+// The activity log's lines, each without its 20-character time stamp.
+std::vector<std::string> UnstampedLines(const std::string& log);
 
 // The lines of a text (a last line without a line end counts).
 std::vector<std::string> SplitLines(const std::string& text);

@@ -7,12 +7,12 @@
 
 namespace hubtally {
 
-struct Day {
+struct DayLevels {
   std::string year, month, day;
   std::string Path() const { return year + "/" + month + "/" + day; }
 };
 
-inline Day Yesterday() {
+inline DayLevels Yesterday() {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
