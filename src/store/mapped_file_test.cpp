@@ -1,10 +1,12 @@
 #include "store/mapped_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/run_error.h"
 #include "store/echo_store.h"
@@ -99,6 +101,25 @@ TEST(MappedFileTest, AFileCutShortFromOutsideEndsInTheFileErrorNotASignal) {
   next.Grow(4);
   next.Write(0, Text("abcd"));
   EXPECT_EQ(f.dir.Read("u.dat"), "abcd");
+}
+
+TEST(MappedFileTest, ClosingTwiceAndCreatingAgainClosesNoDescriptorItDoesNotOwn) {
+  // Standard input, output and error stay as they were whatever a closed
+  // file does.
+  ScratchRun f;
+  auto open_now = [] {
+    std::vector<bool> open;
+    for (int fd : {0, 1, 2}) open.push_back(::fcntl(fd, F_GETFD) != -1);
+    return open;
+  };
+  const std::vector<bool> before = open_now();
+  MappedFile file;
+  ASSERT_EQ(file.Create("t.dat"), 0);
+  file.Close();
+  file.Close();
+  ASSERT_EQ(file.Create("u.dat"), 0);
+  file.Close();
+  EXPECT_EQ(open_now(), before);
 }
 
 }  // namespace
