@@ -122,8 +122,8 @@ void MappedFile::Grow(size_t size) {
   // Only the new bytes: the ones before were reserved when they came. Asking
   // for the whole file again made each growth walk all its blocks, so a list
   // of 100,000 names took seconds of system time in its growths alone.
-  if (int error = ::posix_fallocate(fd_, static_cast<off_t>(size_),
-                                    static_cast<off_t>(size - size_));
+  if (int error =
+          ::posix_fallocate(fd_, static_cast<off_t>(size_), static_cast<off_t>(size - size_));
       error != 0) {
     throw FileError(error, path_);
   }

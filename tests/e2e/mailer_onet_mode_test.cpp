@@ -44,9 +44,10 @@ TEST_F(MailerOnetModeTest, ReadsMisLogThenMis1LogThenFidopollLogIntoOneList) {
   EXPECT_EQ(
       EventsAfterHeader(dir_),
       (std::vector<std::string>{
-          kSectionSeparator, " Reading the MIS.LOG file", kSectionSeparator, " Reading the MIS.1.LOG file",
-          kSectionSeparator, " Reading the FIDOPOLL.LOG file", kSectionSeparator, " Reading the MIS.LOG file",
-          kSectionSeparator, " Reading the MIS.1.LOG file", kSectionSeparator, " Reading the FIDOPOLL.LOG file",
+          kSectionSeparator, " Reading the MIS.LOG file", kSectionSeparator,
+          " Reading the MIS.1.LOG file", kSectionSeparator, " Reading the FIDOPOLL.LOG file",
+          kSectionSeparator, " Reading the MIS.LOG file", kSectionSeparator,
+          " Reading the MIS.1.LOG file", kSectionSeparator, " Reading the FIDOPOLL.LOG file",
           kSectionSeparator, " Generating Other Network Report", " Completed All Processes"}));
   std::string mailers = dir_.Read("mailrpt.rpt");
   EXPECT_NE(

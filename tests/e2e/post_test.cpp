@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 struct Report {
   const char* file;
   const char* subject;

@@ -111,7 +111,8 @@ TEST(PublishTest, ARunWritesThePageAndTheMetricsAndNothingElseChanges) {
   EXPECT_EQ(with.console, kRunCompleted);
   EXPECT_EQ(without.console, kRunCompleted);
   ExpectSampleReports(dir);
-  EXPECT_EQ(UnstampedLines(LogOf(dir, "logs/hubtally.log")), UnstampedLines(LogOf(plain, "logs/hubtally.log")));
+  EXPECT_EQ(UnstampedLines(LogOf(dir, "logs/hubtally.log")),
+            UnstampedLines(LogOf(plain, "logs/hubtally.log")));
   EXPECT_FALSE(dir.Exists("hostlogs/mis.log"));  // the L mode ran after them
 
   // Each output whole, nothing left beside it.
@@ -276,7 +277,8 @@ TEST(PublishTest, AnErrorStopWritesTheMetricsOfTheModesDoneAndNoPage) {
   EXPECT_EQ(metrics.find("hubtally_node_"), std::string::npos);
   EXPECT_EQ(metrics.find("hubtally_mailer_"), std::string::npos);
   EXPECT_NE(metrics.find("\nhubtally_last_run_success 0\n"), std::string::npos);
-  EXPECT_EQ(UnstampedLines(dir.Read("logs/hubtally.log")).back(), " ERROR: Could not open FIDOPOLL.LOG! ");
+  EXPECT_EQ(UnstampedLines(dir.Read("logs/hubtally.log")).back(),
+            " ERROR: Could not open FIDOPOLL.LOG! ");
 }
 
 TEST(PublishTest, MailerNamesWithEveryByteValueStayTextAndDistinctSeries) {
