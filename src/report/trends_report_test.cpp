@@ -90,6 +90,7 @@ TEST_F(TrendsReportTest, NamesFirstRecordedInTheWindowAreNew) {
   Addresses(Day(2026, 10, 1), {{1, 1, 1, "fidonet", 1}});
   Nodes(Day(2027, 1, 2), {{"1:1/1", 1}, {"2:2/2", 1}});
   Nodes(Day(2026, 12, 27), {{"3:3/3", 1}});
+  Nodes(Day(2027, 1, 3), {{"4:4/4", 1}, {"3:3/3", 1}});  // after the window: not new in it
   Mailers(Day(2026, 12, 30), {{"binkd", 1}, {"Skerry/3", 1}});
   Addresses(Day(2026, 12, 30), {{1, 1, 1, "fidonet", 1}, {5, 5, 5, "newnet", 2}});
   TrendsReport report = Make();

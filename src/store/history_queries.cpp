@@ -285,17 +285,24 @@ std::vector<GoneQuiet> QuietEchoes(HistoryStore& store, DayRange look_back, DayR
   return EchoesQuietIn(store, EchoesHeardIn(store, look_back), window);
 }
 
-// The names of `table`'s `column` recorded in the window whose index (name,
-// day) holds no earlier day: one index probe per name of the window, not a
-// pass over the whole history.
+// The names of `table`'s `column` whose first day in the history falls in
+// the window, in the order of that day, then of the name. The index on
+// (name, day) gives each name's first day in one probe, and the next name
+// after it in another: two probes per name the history holds, however many
+// rows the window has (a thousand addresses a day share a few networks).
 std::vector<FirstSeen> FirstSeenIn(HistoryStore& store, const std::string& table,
                                    const std::string& column, DayRange window) {
   // Both names are our own constants, never a text from a log.
+  const std::string first_name = "SELECT MIN(" + column + ") FROM " + table;
+  const std::string next_name = first_name + " WHERE " + column + " > names.name";
+  const std::string first_day =
+      "SELECT MIN(day) FROM " + table + " WHERE " + column + " = names.name";
   return FirstSeenList(store,
-                       "SELECT w." + column + ", MIN(w.day) AS first FROM " + table +
-                           " w WHERE w.day BETWEEN ?1 AND ?2 GROUP BY w." + column +
-                           " HAVING NOT EXISTS (SELECT 1 FROM " + table + " b WHERE b." + column +
-                           " = w." + column + " AND b.day < ?1) ORDER BY first, w." + column,
+                       "WITH RECURSIVE names(name) AS (" + first_name + " UNION ALL SELECT (" +
+                           next_name + ") FROM names WHERE name IS NOT NULL) " +
+                           "SELECT name, first FROM (SELECT name, (" + first_day +
+                           ") AS first FROM names WHERE name IS NOT NULL) "
+                           "WHERE first BETWEEN ?1 AND ?2 ORDER BY first, name",
                        window);
 }
 
