@@ -13,9 +13,11 @@
 #include "collect/address_collector.h"
 #include "collect/echo_collector.h"
 #include "collect/gathered_counts.h"
+#include "collect/gathered_sessions.h"
 #include "collect/host_log.h"
 #include "collect/mailer_collector.h"
 #include "collect/node_collectors.h"
+#include "collect/node_session_logs.h"
 #include "report/address_report.h"
 #include "report/echo_report.h"
 #include "report/mailer_report.h"
@@ -26,20 +28,20 @@ namespace hubtally {
 // What a mode's reading gathers for the modes after it, so that a run reads
 // each host log once: the E mode's reading of the utility log serves the N
 // mode; the N mode's reading of the server and poll logs serves the M and T
-// modes, or, without N, the M mode's serves the T mode. A later mode uses
-// what was gathered for it when the logs it finds are the ones gathered, and
-// reads them itself otherwise.
+// modes, or, without N, the M mode's serves the T mode. On a second core the
+// N mode's reading of the server and poll logs runs during the E mode. A
+// later mode uses what was gathered for it when the logs it finds are the
+// ones gathered, and reads them itself otherwise.
 struct LaterModes {
-  bool threaded = false;  // the M and T lists counted on a second thread
+  bool threaded = false;  // gathering on second threads
   std::optional<GatheredNodeMessages> node_messages;
-  std::optional<GatheredList<MailerStore, MailerCounter>> mailers;
-  std::optional<GatheredList<AddressStore, AddressCounter>> addresses;
+  std::optional<GatheredMailers> mailers;
+  std::optional<GatheredAddresses> addresses;
+  // Last, so that it ends first: it shows the logs to the lists above.
+  std::optional<GatheredSessions> sessions;
 };
 
 namespace {
-
-using GatheredMailers = GatheredList<MailerStore, MailerCounter>;
-using GatheredAddresses = GatheredList<AddressStore, AddressCounter>;
 
 // The records of a tally file after the blank one: the filler and the blank
 // record left out.
@@ -52,29 +54,6 @@ std::vector<Tally> AfterBlankRecord(const std::vector<Tally>& records_from_one) 
 // A tally file that cannot be created ends the run as an unexpected error.
 void CreateOrStop(int error, const std::string& path) {
   if (error != 0) throw FileError(error, path);
-}
-
-// The lists that read a log while a mode reads it for its own counts.
-struct ListReaders {
-  GatheredMailers* mailers = nullptr;
-  GatheredAddresses* addresses = nullptr;
-};
-
-// Reads `log` to its end: each line to `count`, and to the list gatherings
-// of `lists`, which see it as the list log `list_log`.
-template <class Count>
-void ReadLog(LineReader& log, Count count, ListReaders lists, std::string_view list_log) {
-  if (list_log.empty()) lists = {};
-  if (lists.mailers) lists.mailers->StartLog(std::string(list_log));
-  if (lists.addresses) lists.addresses->StartLog(std::string(list_log));
-  std::string_view line;
-  while (log.Next(line)) {
-    count(line);
-    if (lists.mailers) lists.mailers->Line(log, line);
-    if (lists.addresses) lists.addresses->Line(log, line);
-  }
-  if (lists.mailers) lists.mailers->EndLog();
-  if (lists.addresses) lists.addresses->EndLog();
 }
 
 // The logs the mailer and address modes read: mis.log always, then mis.1.log
@@ -127,31 +106,41 @@ void WriteGatheredList(const RunContext& run, Store& store, const Gathered& gath
   }
 }
 
-// The server log and its rotated copies, mis.1.log, mis.2.log, ... up to the
-// first missing number, each read for the fifteen server instances; mis.log
-// and mis.1.log are also shown to the list gatherings.
-void CountServerLogs(const RunContext& run, NodeStore& store, ListReaders lists) {
+// Opens session log `name` for the N mode: a log that cannot be opened ends
+// the run, each in its own words.
+void OpenSessionLog(const RunContext& run, LineReader& reader, const std::string& name) {
+  const std::string path = run.settings.host_log_dir + name;
+  if (name == "fidopoll.log") {
+    OpenHostLog(reader, run.settings.host_log_dir, name, "File fidopoll.log, could not be opened",
+                " ERROR: Could not open FIDOPOLL.LOG! ");
+  } else if (int error = reader.Open(path); error != 0) {
+    if (name == "mis.log") throw RunError({FileHandlingErrorLine(ErrorText(error))});
+    throw RunError({FileHandlingErrorLine(ErrorText(error)), path});
+  }
+}
+
+// The N mode's counts of the server and poll logs, from what was gathered
+// during the E mode when it covers the logs now found, each read to its end;
+// otherwise read now, shown to the M and T lists.
+void CountSessions(const RunContext& run, NodeStore& store, LaterModes* later) {
   const std::string& host = run.settings.host_log_dir;
-  LineReader server_log;
-  if (int error = server_log.Open(host + "mis.log"); error != 0) {
-    throw RunError({FileHandlingErrorLine(ErrorText(error))});
+  auto open = [&](LineReader& reader, const std::string& name) {
+    OpenSessionLog(run, reader, name);
+  };
+  if (later && later->sessions) {
+    const bool whole = later->sessions->Finish() == SessionLogNames(host);
+    if (whole) later->sessions->CountInto(store, run.log, open);
+    later->sessions.reset();
+    if (whole) return;
   }
-  ServerLogCounter counter(store, run.log);
-  for (int32_t n = 0;; ++n) {
-    ReadLog(
-        server_log, [&](std::string_view line) { counter.Line(server_log, line); }, lists,
-        n == 0   ? "mis.log"
-        : n == 1 ? "mis.1.log"
-                 : "");
-    server_log.Close();
-    counter.Finish();
-    std::string rotated = host + "mis." + std::to_string(n + 1) + ".log";
-    if (!PathExists(rotated)) break;
-    if (int error = server_log.Open(rotated); error != 0) {
-      throw RunError({FileHandlingErrorLine(ErrorText(error)), rotated});
-    }
-    counter.StartNextLog();
+  SessionLogReading how;
+  how.open = open;
+  if (later && run.options.mailers) how.lists.mailers = &later->mailers.emplace(later->threaded);
+  if (later && run.options.addresses) {
+    how.lists.addresses = &later->addresses.emplace(later->threaded);
   }
+  SectionsIntoStore out(store, run.log);
+  CountSessionLogs(host, out, how);
 }
 
 EchoOutcome RunEchoMode(const RunContext& run, LaterModes* later) {
@@ -161,6 +150,14 @@ EchoOutcome RunEchoMode(const RunContext& run, LaterModes* later) {
   LineReader utility_log;
   OpenHostLog(utility_log, run.settings.host_log_dir, "mutil.log",
               "File mutil.log, could not be opened", {});
+  if (later && later->threaded && run.options.nodes) {
+    // The server and poll logs are the N mode's largest part: read on a
+    // second core while this mode reads the utility log.
+    ListReaders lists;
+    if (run.options.mailers) lists.mailers = &later->mailers.emplace(true);
+    if (run.options.addresses) lists.addresses = &later->addresses.emplace(true);
+    later->sessions.emplace(run.settings.host_log_dir, lists);
+  }
   run.log.Line(" Processing Incoming Echomail");
   EchoLogCounter counter(run.settings.own_addresses, store);
   GatheredNodeMessages* nodes =
@@ -208,22 +205,7 @@ NodeOutcome RunNodeMode(const RunContext& run, LaterModes* later) {
       report_date = CountUtilityLogNodes(utility_log, store);
     }
   }
-  ListReaders lists;
-  if (later && run.options.mailers) lists.mailers = &later->mailers.emplace(later->threaded);
-  if (later && run.options.addresses) {
-    lists.addresses = &later->addresses.emplace(later->threaded);
-  }
-  CountServerLogs(run, store, lists);
-  {
-    LineReader poll_log;
-    OpenHostLog(poll_log, host, "fidopoll.log", "File fidopoll.log, could not be opened",
-                " ERROR: Could not open FIDOPOLL.LOG! ");
-    run.log.SectionStart(" Reading the FIDOPOLL.LOG file");
-    PollLogCounter counter(store);
-    ReadLog(
-        poll_log, [&](std::string_view line) { counter.Line(poll_log, line); }, lists,
-        "fidopoll.log");
-  }
+  CountSessions(run, store, later);
   if (PathExists(host + "qwkpoll.log")) {
     LineReader qwk_log;
     OpenHostLog(qwk_log, host, "qwkpoll.log", "File QWKPoll.log, could not be opened",
@@ -371,6 +353,12 @@ void RunDataModes(const RunContext& run, RunOutcome& outcome, const ModeHooks& h
   if (options.nodes) {
     RunMode(
         DataMode::kNodes, [&] { outcome.nodes = RunNodeMode(run, &later); }, outcome, hooks);
+  }
+  // A node mode that stopped before the server logs leaves their reading
+  // going: the lists it feeds are whole only once it ended.
+  if (later.sessions) {
+    later.sessions->Finish();
+    later.sessions.reset();
   }
   if (options.mailers) {
     RunMode(

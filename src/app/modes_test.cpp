@@ -155,5 +155,73 @@ TEST(SharedReadingTest, AListModeAfterAFailedNodeModeUsesWhatWasGatheredForIt) {
   EXPECT_TRUE(differences.empty()) << differences.front();
 }
 
+// What happens to the host logs between the E mode and the N mode's turn,
+// or to the E mode itself. On a second core the server and poll logs are
+// read while the E mode runs; the N mode must count the logs it finds at its
+// turn, and stop where reading them then would.
+struct BetweenModes {
+  const char* name;
+  std::function<void(const fs::path& run_dir)> before_run;  // may make the E mode fail
+  std::function<void(const fs::path& logs)> after_echo;
+};
+
+TEST(SharedReadingTest, TheNodeModeCountsTheSessionLogsItFindsAtItsTurn) {
+  const std::string boards = std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/";
+  auto nothing = [](const fs::path&) {};
+  const BetweenModes cases[] = {
+      {"a rotated server log appears", nothing,
+       [](const fs::path& logs) { fs::copy_file(logs / "mis.log", logs / "mis.4.log"); }},
+      {"the last rotated server log goes", nothing,
+       [](const fs::path& logs) { fs::remove(logs / "mis.3.log"); }},
+      {"a rotated server log in the middle goes", nothing,
+       [](const fs::path& logs) { fs::remove(logs / "mis.2.log"); }},
+      {"the poll log goes", nothing,
+       [](const fs::path& logs) { fs::remove(logs / "fidopoll.log"); }},
+      {"the server log goes", nothing, [](const fs::path& logs) { fs::remove(logs / "mis.log"); }},
+      {"the echomail report cannot be written",
+       [](const fs::path& run_dir) { fs::create_directory(run_dir / "echorpt.rpt"); }, nothing},
+  };
+  Options options;
+  options.echo = options.nodes = options.mailers = options.addresses = true;
+  options.echo_sorts.by_network = true;
+  for (const BetweenModes& between : cases) {
+    SCOPED_TRACE(between.name);
+    TempDir alone, together;
+    Untar(boards + "busy-hub-7/board.tar", alone.path());
+    Untar(boards + "busy-hub-7/board.tar", together.path());
+    between.before_run(alone.path());
+    between.before_run(together.path());
+    std::vector<std::string> alone_failed, together_failed;
+    RunIn(together.path(), options, [&](const RunContext& run) {
+      RunOutcome outcome;
+      ModeHooks hooks{[&](DataMode mode, const RunOutcome&) {
+                        if (mode == DataMode::kEcho) between.after_echo(together / "orvane/logs");
+                      },
+                      [&](DataMode, const RunError& e) { together_failed.push_back(e.what()); }};
+      RunDataModes(run, outcome, hooks);
+    });
+    RunIn(alone.path(), options, [&](const RunContext& run) {
+      auto each = [&](const std::function<void()>& mode) {
+        try {
+          mode();
+        } catch (const RunError& e) {
+          alone_failed.push_back(e.what());
+        }
+      };
+      std::string date;
+      each([&] {
+        date = EchoMode(run).report.date;
+        between.after_echo(alone / "orvane/logs");
+      });
+      each([&] { NodeMode(run); });
+      each([&] { date = MailerMode(run, date).report.date; });
+      each([&] { AddressMode(run, date); });
+    });
+    EXPECT_EQ(together_failed, alone_failed);
+    std::vector<std::string> differences = CompareTrees(alone.path(), together.path());
+    EXPECT_TRUE(differences.empty()) << differences.front();
+  }
+}
+
 }  // namespace
 }  // namespace hubtally

@@ -15,7 +15,9 @@
 #include "base/line_reader.h"
 #include "base/line_worker.h"
 #include "base/report_date.h"
+#include "collect/address_collector.h"
 #include "collect/held_counts.h"
+#include "collect/mailer_collector.h"
 #include "collect/node_collectors.h"
 
 namespace hubtally {
@@ -145,5 +147,32 @@ class GatheredList {
   std::vector<std::vector<Tally>> lists_after_;  // the counting's, one per log ended
   LineWorker worker_;                            // last: its thread ends before the rest goes
 };
+
+using GatheredMailers = GatheredList<MailerStore, MailerCounter>;
+using GatheredAddresses = GatheredList<AddressStore, AddressCounter>;
+
+// The list gatherings a log is shown to while a mode reads it for its own
+// counts; none when null.
+struct ListReaders {
+  GatheredMailers* mailers = nullptr;
+  GatheredAddresses* addresses = nullptr;
+};
+
+// Reads `log` to its end: each line to `count`, and to the list gatherings
+// of `lists`, which see it as the list log `list_log` (none when empty).
+template <class Count>
+void ReadLog(LineReader& log, Count count, ListReaders lists, std::string_view list_log) {
+  if (list_log.empty()) lists = {};
+  if (lists.mailers) lists.mailers->StartLog(std::string(list_log));
+  if (lists.addresses) lists.addresses->StartLog(std::string(list_log));
+  std::string_view line;
+  while (log.Next(line)) {
+    count(line);
+    if (lists.mailers) lists.mailers->Line(log, line);
+    if (lists.addresses) lists.addresses->Line(log, line);
+  }
+  if (lists.mailers) lists.mailers->EndLog();
+  if (lists.addresses) lists.addresses->EndLog();
+}
 
 }  // namespace hubtally

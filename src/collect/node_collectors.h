@@ -47,20 +47,20 @@ class UtilityLogNodeCounter {
 // How the utility log announces a node's new record.
 std::string_view UtilityLogNewNodeText(NodeCount what);
 
-// One server log: the sessions of the fifteen server instances. Pass 1
-// counts straight into the store; the counts of passes 2 to 15 are held and
-// reach the store, each pass announced in the activity log (" Reading the
-// MIS.LOG file for node# n"), when the log is finished.
+// The server logs: the sessions of the fifteen server instances. In each
+// log, pass 1 counts as it reads; the counts of passes 2 to 15 are held and
+// follow, each pass in a section of its own (" Reading the MIS.LOG file for
+// node# n"), when the log is finished.
 class ServerLogCounter {
  public:
-  ServerLogCounter(NodeStore& store, ActivityLog& log);
+  explicit ServerLogCounter(SectionedNodeCounts& out) : out_(out) {}
 
+  // Before a log's first line (the first log's too): the counting starts
+  // afresh, pass 1's section first.
+  void StartLog(std::string_view name);
   void Line(const LineReader& log, std::string_view line);
   // After the log's last line: the held passes, in pass order.
   void Finish();
-  // The next log, after Finish(): counted as a new counter would count it,
-  // in the memory the held counts already have.
-  void StartNextLog();
 
   static constexpr int32_t kInstances = 15;
 
@@ -76,23 +76,25 @@ class ServerLogCounter {
 
   void Count(int pass, NodeCount what, std::string_view address, int32_t amount);
 
-  NodeStore& store_;
-  ActivityLog& log_;
+  SectionedNodeCounts& out_;
   Markers markers_;
   uint32_t in_group_ = 0;                        // bit n: pass n is inside a group
   std::array<std::string, kPassSlots> current_;  // each pass's current address
   std::array<HeldCounts, kPassSlots> later_;     // the counts of passes 2 to 15
 };
 
+// How the server log announces a node's new record.
+std::string_view ServerLogNewNodeText(NodeCount what);
+
 // The poll log: the host's own polls and their transfer sizes.
 class PollLogCounter {
  public:
-  explicit PollLogCounter(NodeStore& store) : store_(store) {}
+  explicit PollLogCounter(NodeCounts& counts) : counts_(counts) {}
 
   void Line(const LineReader& log, std::string_view line);
 
  private:
-  NodeStore& store_;
+  NodeCounts& counts_;
   std::string current_;  // the node being polled
   MarkerScan poll_{" Polling BINKP node "}, receiving_{"Receiving: "}, sending_{"Sending: "};
 };
@@ -102,6 +104,9 @@ class PollLogCounter {
 std::string CountUtilityLogNodes(LineReader& utility_log, NodeStore& store);
 void CountServerLog(LineReader& server_log, NodeStore& store, ActivityLog& log);
 void CountPollLog(LineReader& poll_log, NodeStore& store);
+
+// How the poll log announces a node's new record.
+std::string_view PollLogNewNodeText(NodeCount what);
 
 // The QWK poll log: messages exchanged with QWK networks.
 void CountQwkLog(LineReader& qwk_log, NodeStore& store);

@@ -4,21 +4,26 @@
 
 namespace hubtally {
 
+std::string_view PollLogNewNodeText(NodeCount what) {
+  return what == NodeCount::kConnection ? " Adding Connection to " : " Connection to ";
+}
+
 void PollLogCounter::Line(const LineReader& log, std::string_view line) {
   if (poll_.In(log, line)) {
     SetCurrentAddress(current_, NodeLogField(line, "node ", " "));
-    store_.Count(current_, NodeCount::kConnection, " Adding Connection to ");
+    counts_.Add(current_, NodeCount::kConnection, 0);
   }
   if (receiving_.In(log, line)) {
-    store_.Count(current_, NodeCount::kBytesIn, " Connection to ", TransferSize(line));
+    counts_.Add(current_, NodeCount::kBytesIn, TransferSize(line));
   }
   if (sending_.In(log, line)) {
-    store_.Count(current_, NodeCount::kBytesOut, " Connection to ", TransferSize(line));
+    counts_.Add(current_, NodeCount::kBytesOut, TransferSize(line));
   }
 }
 
 void CountPollLog(LineReader& poll_log, NodeStore& store) {
-  PollLogCounter counter(store);
+  CountsIntoStore counts(store, PollLogNewNodeText);
+  PollLogCounter counter(counts);
   std::string_view line;
   while (poll_log.Next(line)) counter.Line(poll_log, line);
 }

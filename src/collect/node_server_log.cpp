@@ -62,7 +62,13 @@ void ForEachPass(uint32_t passes, F f) {
   for (; passes != 0; passes &= passes - 1) f(std::countr_zero(passes));
 }
 
-std::string_view NewRecordText(NodeCount what) {
+void StartPass(SectionedNodeCounts& out, int32_t n) {
+  out.StartSection(" Reading the MIS.LOG file for node# " + std::to_string(n));
+}
+
+}  // namespace
+
+std::string_view ServerLogNewNodeText(NodeCount what) {
   switch (what) {
     case NodeCount::kConnection:
       return " Adding Connection from ";
@@ -73,19 +79,17 @@ std::string_view NewRecordText(NodeCount what) {
   }
 }
 
-void StartPass(ActivityLog& log, int32_t n) {
-  log.SectionStart(" Reading the MIS.LOG file for node# " + std::to_string(n));
-}
-
-}  // namespace
-
-ServerLogCounter::ServerLogCounter(NodeStore& store, ActivityLog& log) : store_(store), log_(log) {
-  StartPass(log_, 1);
+void ServerLogCounter::StartLog(std::string_view name) {
+  markers_ = Markers{};
+  in_group_ = 0;
+  for (std::string& address : current_) address.clear();
+  out_.StartLog(name, ServerLogNewNodeText);
+  StartPass(out_, 1);
 }
 
 void ServerLogCounter::Count(int pass, NodeCount what, std::string_view address, int32_t amount) {
   if (pass == 1) {
-    store_.Count(address, what, NewRecordText(what), amount);
+    out_.Add(address, what, amount);
   } else {
     later_[pass].Add(address, what, amount);
   }
@@ -122,22 +126,15 @@ void ServerLogCounter::Line(const LineReader& log, std::string_view line) {
 
 void ServerLogCounter::Finish() {
   for (int32_t n = 2; n <= kInstances; ++n) {
-    StartPass(log_, n);
-    later_[n].Replay([&](const HeldCount& c) {
-      store_.Count(c.address, c.what, NewRecordText(c.what), c.amount);
-    });
+    StartPass(out_, n);
+    later_[n].Replay([&](const HeldCount& c) { out_.Add(c.address, c.what, c.amount); });
   }
 }
 
-void ServerLogCounter::StartNextLog() {
-  markers_ = Markers{};
-  in_group_ = 0;
-  for (std::string& address : current_) address.clear();
-  StartPass(log_, 1);
-}
-
 void CountServerLog(LineReader& server_log, NodeStore& store, ActivityLog& log) {
-  ServerLogCounter counter(store, log);
+  SectionsIntoStore out(store, log);
+  ServerLogCounter counter(out);
+  counter.StartLog("mis.log");
   std::string_view line;
   while (server_log.Next(line)) counter.Line(server_log, line);
   server_log.Close();

@@ -1,0 +1,60 @@
+#include "collect/node_session_logs.h"
+
+#include "base/file_system.h"
+#include "collect/node_collectors.h"
+
+namespace hubtally {
+namespace {
+
+constexpr const char* kPollLog = "fidopoll.log";
+
+std::string ServerLogName(int32_t n) {
+  return n == 0 ? "mis.log" : "mis." + std::to_string(n) + ".log";
+}
+
+}  // namespace
+
+std::vector<std::string> SessionLogNames(const std::string& host_log_dir) {
+  std::vector<std::string> names = {ServerLogName(0)};
+  for (int32_t n = 1; PathExists(host_log_dir + ServerLogName(n)); ++n) {
+    names.push_back(ServerLogName(n));
+  }
+  names.emplace_back(kPollLog);
+  return names;
+}
+
+void CountSessionLogs(const std::string& host_log_dir, SectionedNodeCounts& out,
+                      const SessionLogReading& how) {
+  auto go_on = [&] {
+    if (how.stop && how.stop->load(std::memory_order_relaxed)) throw ReadingStopped{};
+  };
+  LineReader reader;
+  ServerLogCounter server(out);
+  for (int32_t n = 0; n == 0 || PathExists(host_log_dir + ServerLogName(n)); ++n) {
+    const std::string name = ServerLogName(n);
+    how.open(reader, name);
+    server.StartLog(name);
+    ReadLog(
+        reader,
+        [&](std::string_view line) {
+          go_on();
+          server.Line(reader, line);
+        },
+        how.lists, n <= 1 ? name : "");
+    reader.Close();
+    server.Finish();
+  }
+  how.open(reader, kPollLog);
+  out.StartLog(kPollLog, PollLogNewNodeText);
+  out.StartSection(" Reading the FIDOPOLL.LOG file");
+  PollLogCounter poll(out);
+  ReadLog(
+      reader,
+      [&](std::string_view line) {
+        go_on();
+        poll.Line(reader, line);
+      },
+      how.lists, kPollLog);
+}
+
+}  // namespace hubtally
