@@ -1,23 +1,16 @@
 #include "collect/held_sections.h"
 
 namespace hubtally {
-namespace {
-
-std::string_view NoWords(NodeCount) { return {}; }
-
-}  // namespace
 
 void HeldSections::StartLog(std::string_view name, NewNodeText new_node_text) {
   steps_.push_back({Step::Kind::kLog, std::string(name), new_node_text});
 }
 
 void HeldSections::StartSection(std::string_view heading) {
-  NewNodeText words = steps_.empty() ? NoWords : steps_.back().new_node_text;
-  steps_.push_back({Step::Kind::kSection, std::string(heading), words});
+  steps_.push_back({Step::Kind::kSection, std::string(heading), steps_.back().new_node_text});
 }
 
 void HeldSections::Add(std::string_view node, NodeCount what, int32_t amount) {
-  if (steps_.empty()) steps_.push_back({Step::Kind::kCountsOnly, {}, NoWords});
   counts_.Add(node, what, amount);
   ++steps_.back().counts;
 }

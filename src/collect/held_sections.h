@@ -41,32 +41,36 @@ class HeldSections final : public SectionedNodeCounts {
     NewNodeText new_node_text;
     uint64_t counts = 0;
   };
+  static std::string_view NoWords(NodeCount) { return {}; }
+  // Counts made before any log or section starts (none, as the collectors
+  // work) belong to this first step.
+  static Step FirstStep() { return {Step::Kind::kCountsOnly, {}, NoWords}; }
 
-  std::vector<Step> steps_;
+  std::vector<Step> steps_ = {FirstStep()};
   HeldCounts counts_;
 };
 
 template <class OpenLog>
 void HeldSections::CountInto(NodeStore& store, ActivityLog& log, OpenLog open_log) {
-  size_t next = 0;  // the next step to take
-  uint64_t left = 0;  // counts left in the step taken last
-  NewNodeText new_node_text = nullptr;
+  auto step = steps_.begin();  // the next step to take
+  uint64_t left = 0;           // counts left in the step taken last
+  NewNodeText new_node_text = NoWords;
   auto take_step = [&] {
-    const Step& step = steps_[next++];
-    if (step.kind == Step::Kind::kLog) open_log(step.text);
-    if (step.kind == Step::Kind::kSection) log.SectionStart(step.text);
-    new_node_text = step.new_node_text;
-    left = step.counts;
+    if (step->kind == Step::Kind::kLog) open_log(step->text);
+    if (step->kind == Step::Kind::kSection) log.SectionStart(step->text);
+    new_node_text = step->new_node_text;
+    left = step->counts;
+    ++step;
   };
-  // Every count was added after a step and counted in it, so a step is
-  // always there for the next count.
+  // Every count was counted in the step it was added after, so the steps
+  // hold exactly the counts replayed.
   counts_.Replay([&](const HeldCount& c) {
-    while (left == 0) take_step();
+    while (left == 0 && step != steps_.end()) take_step();
     --left;
     store.Count(c.address, c.what, new_node_text(c.what), c.amount);
   });
-  while (next < steps_.size()) take_step();
-  steps_.clear();
+  while (step != steps_.end()) take_step();
+  steps_ = {FirstStep()};
 }
 
 }  // namespace hubtally

@@ -1,0 +1,163 @@
+#include "collect/gathered_sessions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "collect/node_session_logs.h"
+#include "support/board_run.h"
+#include "support/temp_dir.h"
+
+namespace hubtally {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kBusyHubLogs = {"mis.log", "mis.1.log", "mis.2.log", "mis.3.log",
+                                               "fidopoll.log"};
+
+// What counting the session logs leaves: the node tally file and the
+// activity log's lines.
+struct Counted {
+  std::string tally_file;
+  std::vector<std::string> log_lines;
+  bool operator==(const Counted&) const = default;
+};
+
+// Counts into a fresh store in a directory of its own; `count` gets the
+// store, the activity log and an opener of the logs in `host_dir`.
+template <class Count>
+Counted CountInFreshStore(const std::string& host_dir, Count count) {
+  TempDir run_dir;
+  DirectoryChange in_run_dir(run_dir.path());
+  {
+    ActivityLog log;
+    log.Open("hubtally.log");
+    NodeStore store(log);
+    EXPECT_EQ(store.Create(kNodeTallyFile), 0);
+    count(store, log, [&](LineReader& reader, const std::string& name) {
+      if (reader.Open(host_dir + name) != 0) throw RunError({"cannot open " + name});
+    });
+    store.Close();
+    log.Close();
+  }
+  return {run_dir.Read(kNodeTallyFile), UnstampedLines(run_dir.Read("hubtally.log"))};
+}
+
+Counted CountStraight(const std::string& host_dir) {
+  return CountInFreshStore(host_dir, [&](NodeStore& store, ActivityLog& log, auto open) {
+    SessionLogReading how;
+    how.open = open;
+    SectionsIntoStore out(store, log);
+    CountSessionLogs(host_dir, out, how);
+  });
+}
+
+// The logs a list gathering read to its end, in order.
+template <class Gathered>
+std::vector<std::string> CompleteLogs(const Gathered& gathered) {
+  std::vector<std::string> names;
+  for (const auto& log : gathered.logs()) {
+    if (log.complete) names.push_back(log.name);
+  }
+  return names;
+}
+
+// Read on the threads, the logs given as a path relative to the board, and
+// the directory changed at once: the reading goes on in the board's logs.
+// The counts are those of the N mode's own reading, and the lists saw the
+// logs they read, each to its end.
+TEST(GatheredSessionsTest, ReadsTheSessionLogsWholeAndCountsWhatTheNodeModeWould) {
+  TempDir board, elsewhere;
+  Untar(std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/busy-hub-7/board.tar",
+        board.path());
+  const std::string host_dir = board.path() + "/orvane/logs/";
+  GatheredMailers mailers(true);
+  GatheredAddresses addresses(true);
+  std::optional<GatheredSessions> gathered;
+  {
+    DirectoryChange in_board(board.path());
+    gathered.emplace("orvane/logs/", ListReaders{&mailers, &addresses});
+  }
+  {
+    DirectoryChange away(elsewhere.path());
+    EXPECT_EQ(gathered->Finish(), kBusyHubLogs);
+  }
+  EXPECT_EQ(SessionLogNames(host_dir), kBusyHubLogs);
+  Counted straight = CountStraight(host_dir);
+  ASSERT_GT(straight.log_lines.size(), 100u);
+  Counted held = CountInFreshStore(host_dir, [&](NodeStore& store, ActivityLog& log, auto open) {
+    gathered->CountInto(store, log, open);
+  });
+  EXPECT_EQ(held, straight);
+
+  mailers.Finish();
+  addresses.Finish();
+  const std::vector<std::string> listed = {"mis.log", "mis.1.log", "fidopoll.log"};
+  EXPECT_EQ(CompleteLogs(mailers), listed);
+  EXPECT_EQ(CompleteLogs(addresses), listed);
+}
+
+// A reading that stops short stands for nothing: the N mode reads the logs.
+TEST(GatheredSessionsTest, ALogThatCannotBeReadLeavesNothingGathered) {
+  struct Case {
+    const char* name;
+    void (*change)(const fs::path& logs);
+  };
+  const Case cases[] = {
+      {"no server log", [](const fs::path& logs) { fs::remove(logs / "mis.log"); }},
+      {"no poll log", [](const fs::path& logs) { fs::remove(logs / "fidopoll.log"); }},
+      {"a rotated log that is a directory",
+       [](const fs::path& logs) {
+         fs::remove(logs / "mis.2.log");
+         fs::create_directory(logs / "mis.2.log");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir board;
+    Untar(std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/busy-hub-7/board.tar",
+          board.path());
+    c.change(fs::path(board.path()) / "orvane/logs");
+    GatheredSessions gathered(board.path() + "/orvane/logs/", {});
+    EXPECT_EQ(gathered.Finish(), std::vector<std::string>{});
+  }
+}
+
+// Dropped while it reads (the run stopped in the E mode): it ends without
+// reading the rest, and nothing hangs.
+TEST(GatheredSessionsTest, DroppedWhileReadingItEnds) {
+  TempDir board;
+  MakeBigBoard(board.path());
+  GatheredMailers mailers(true);
+  { GatheredSessions gathered(board.path() + "/orvane/logs/", ListReaders{&mailers, nullptr}); }
+  mailers.Finish();
+  SUCCEED();
+}
+
+// The session logs' names follow the rotated server logs up to the first
+// missing number; the server and poll logs are named whether there or not.
+TEST(GatheredSessionsTest, SessionLogNamesStopAtTheFirstMissingRotatedLog) {
+  struct Case {
+    std::vector<std::string> files;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {{}, {"mis.log", "fidopoll.log"}},
+      {{"mis.1.log", "mis.3.log"}, {"mis.log", "mis.1.log", "fidopoll.log"}},
+      {{"mis.log", "mis.1.log", "mis.2.log", "fidopoll.log"},
+       {"mis.log", "mis.1.log", "mis.2.log", "fidopoll.log"}},
+      {{"mis.2.log"}, {"mis.log", "fidopoll.log"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    for (const std::string& file : c.files) dir.Write(file, "");
+    EXPECT_EQ(SessionLogNames(dir.path() + "/"), c.names);
+  }
+}
+
+}  // namespace
+}  // namespace hubtally
