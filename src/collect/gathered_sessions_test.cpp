@@ -19,6 +19,12 @@ namespace fs = std::filesystem;
 const std::vector<std::string> kBusyHubLogs = {"mis.log", "mis.1.log", "mis.2.log", "mis.3.log",
                                                "fidopoll.log"};
 
+std::string BusyHubBoard() {
+  std::string board = HUBTALLY_SOURCE_DIR;
+  board += "/tests/conformance/busy-hub-7/board.tar";
+  return board;
+}
+
 // What counting the session logs leaves: the node tally file and the
 // activity log's lines.
 struct Counted {
@@ -72,8 +78,7 @@ std::vector<std::string> CompleteLogs(const Gathered& gathered) {
 // logs they read, each to its end.
 TEST(GatheredSessionsTest, ReadsTheSessionLogsWholeAndCountsWhatTheNodeModeWould) {
   TempDir board, elsewhere;
-  Untar(std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/busy-hub-7/board.tar",
-        board.path());
+  Untar(BusyHubBoard(), board.path());
   const std::string host_dir = board.path() + "/orvane/logs/";
   GatheredMailers mailers(true);
   GatheredAddresses addresses(true);
@@ -119,8 +124,7 @@ TEST(GatheredSessionsTest, ALogThatCannotBeReadLeavesNothingGathered) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir board;
-    Untar(std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/busy-hub-7/board.tar",
-          board.path());
+    Untar(BusyHubBoard(), board.path());
     c.change(fs::path(board.path()) / "orvane/logs");
     GatheredSessions gathered(board.path() + "/orvane/logs/", {});
     EXPECT_EQ(gathered.Finish(), std::vector<std::string>{});

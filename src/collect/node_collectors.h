@@ -67,10 +67,9 @@ class ServerLogCounter {
  private:
   struct Markers {
     MarkerScan key{" BINKP "};
-    MarkerScan authenticating{"Authenticating "};
-    MarkerScan unsecured{"Unsecured session"};
-    MarkerScan receiving{"Receiving: "};
-    MarkerScan sending{"Sending: "};
+    MarkerScans<4> kinds{{"Authenticating ", "Unsecured session", "Receiving: ", "Sending: "}};
+    // The line kinds, by their bit in what `kinds` finds.
+    enum Kind : uint32_t { kAuthenticating = 1, kUnsecured = 2, kReceiving = 4, kSending = 8 };
   };
   static constexpr size_t kPassSlots = kInstances + 1;  // indexed by the pass number, 1 to 15
 
@@ -96,7 +95,9 @@ class PollLogCounter {
  private:
   NodeCounts& counts_;
   std::string current_;  // the node being polled
-  MarkerScan poll_{" Polling BINKP node "}, receiving_{"Receiving: "}, sending_{"Sending: "};
+  // The line kinds, by their bit in what `kinds_` finds.
+  enum Kind : uint32_t { kPoll = 1, kReceiving = 2, kSending = 4 };
+  MarkerScans<3> kinds_{{" Polling BINKP node ", "Receiving: ", "Sending: "}};
 };
 
 // Whole logs, already open, from the first line to the last. Each returns

@@ -9,16 +9,13 @@ std::string_view PollLogNewNodeText(NodeCount what) {
 }
 
 void PollLogCounter::Line(const LineReader& log, std::string_view line) {
-  if (poll_.In(log, line)) {
+  const uint32_t kinds = kinds_.In(log, line);
+  if (kinds & kPoll) {
     SetCurrentAddress(current_, NodeLogField(line, "node ", " "));
     counts_.Add(current_, NodeCount::kConnection, 0);
   }
-  if (receiving_.In(log, line)) {
-    counts_.Add(current_, NodeCount::kBytesIn, TransferSize(line));
-  }
-  if (sending_.In(log, line)) {
-    counts_.Add(current_, NodeCount::kBytesOut, TransferSize(line));
-  }
+  if (kinds & kReceiving) counts_.Add(current_, NodeCount::kBytesIn, TransferSize(line));
+  if (kinds & kSending) counts_.Add(current_, NodeCount::kBytesOut, TransferSize(line));
 }
 
 void CountPollLog(LineReader& poll_log, NodeStore& store) {

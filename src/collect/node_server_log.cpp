@@ -43,10 +43,11 @@ template <class Markers>
 LineMarks MarksOf(Markers& markers, const LineReader& log, std::string_view line) {
   LineMarks m;
   m.keys = InstanceKeys(markers.key, log, line);
-  m.authenticating = markers.authenticating.In(log, line);
-  m.unsecured = markers.unsecured.In(log, line);
-  m.receiving = markers.receiving.In(log, line);
-  m.sending = markers.sending.In(log, line);
+  const uint32_t kinds = markers.kinds.In(log, line);
+  m.authenticating = kinds & Markers::kAuthenticating;
+  m.unsecured = kinds & Markers::kUnsecured;
+  m.receiving = kinds & Markers::kReceiving;
+  m.sending = kinds & Markers::kSending;
   return m;
 }
 
