@@ -20,7 +20,8 @@ HeldCounts::HeldCounts(HeldCounts&& other) noexcept
       used_(std::exchange(other.used_, 0)),
       capacity_(std::exchange(other.capacity_, 0)),
       file_(std::exchange(other.file_, nullptr)),
-      file_used_(other.file_used_) {}
+      file_used_(std::exchange(other.file_used_, false)),
+      file_bytes_(std::exchange(other.file_bytes_, 0)) {}
 
 HeldCounts::~HeldCounts() {
   if (file_) std::fclose(file_);
@@ -59,10 +60,33 @@ void HeldCounts::FlushToFile() {
     throw FileError(errno, kHeldCountsName);
   }
   file_used_ = true;
+  file_bytes_ += used_;
   used_ = 0;
 }
 
-void HeldCounts::ReplayFileChunks(void (*each)(const uint8_t*, void*), void* context) {
+void HeldCounts::AppendStored(const uint8_t* bytes, size_t size) {
+  while (size > 0) {
+    if (used_ == capacity_) Grow();
+    const size_t take = std::min(capacity_ - used_, size);
+    std::memcpy(memory_.get() + used_, bytes, take);
+    used_ += take;
+    bytes += take;
+    size -= take;
+    if (used_ == kMemoryCounts * kCountSize) FlushToFile();
+  }
+}
+
+void HeldCounts::MoveTo(HeldCounts& to) {
+  ReplayFileChunks(
+      [](const uint8_t* chunk, size_t size, void* context) {
+        static_cast<HeldCounts*>(context)->AppendStored(chunk, size);
+      },
+      &to);
+  to.AppendStored(memory_.get(), used_);
+  used_ = 0;
+}
+
+void HeldCounts::ReplayFileChunks(void (*each)(const uint8_t*, size_t, void*), void* context) {
   if (!file_used_) return;
   if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) {
     throw FileError(errno, kHeldCountsName);
@@ -70,12 +94,13 @@ void HeldCounts::ReplayFileChunks(void (*each)(const uint8_t*, void*), void* con
   std::vector<uint8_t> chunk(kMemoryCounts * kCountSize);  // whole counts only
   size_t n;
   while ((n = std::fread(chunk.data(), 1, chunk.size(), file_)) > 0) {
-    for (size_t at = 0; at + kCountSize <= n; at += kCountSize) each(chunk.data() + at, context);
+    each(chunk.data(), n - n % kCountSize, context);
   }
   if (std::ferror(file_)) throw FileError(EIO, kHeldCountsName);
   std::fclose(file_);
   file_ = nullptr;
   file_used_ = false;
+  file_bytes_ = 0;
 }
 
 }  // namespace hubtally

@@ -30,8 +30,9 @@ class HeldCounts final : public NodeCounts {
   HeldCounts(HeldCounts&& other) noexcept;
   ~HeldCounts();
 
-  // Whether no count is held.
+  // Whether no count is held; how many are.
   bool empty() const { return used_ == 0 && !file_used_; }
+  uint64_t size() const { return (file_bytes_ + used_) / kCountSize; }
 
   void Add(std::string_view address, NodeCount what, int32_t amount) override;
 
@@ -44,6 +45,11 @@ class HeldCounts final : public NodeCounts {
     used_ = 0;
   }
 
+  // Moves every count held here, in order, to the end of `to`, as they are
+  // stored (no count is taken apart and put together again), and empties
+  // this store of held counts.
+  void MoveTo(HeldCounts& to);
+
  private:
   static constexpr size_t kCountSize = 24;  // kind, length, 15 address bytes, pad, amount
   // Counts held in memory before they go to the file: about a megabyte.
@@ -53,9 +59,13 @@ class HeldCounts final : public NodeCounts {
   static HeldCount Decode(const uint8_t* count);
   void Grow();
   void FlushToFile();
+  // Appends `bytes` (whole counts) as they are.
+  void AppendStored(const uint8_t* bytes, size_t size);
   template <class F>
   void ReplayFile(F f);
-  void ReplayFileChunks(void (*each)(const uint8_t*, void*), void* context);
+  // Calls each(chunk, size, context) for the file's counts, whole counts a
+  // chunk, in order; then the file is gone.
+  void ReplayFileChunks(void (*each)(const uint8_t*, size_t, void*), void* context);
 
   // Grown by doubling and never cleared first: a count's bytes are written
   // whole before they are read, so no byte of the buffer is written twice.
@@ -64,12 +74,16 @@ class HeldCounts final : public NodeCounts {
   size_t capacity_ = 0;  // bytes of memory_
   std::FILE* file_ = nullptr;
   bool file_used_ = false;
+  uint64_t file_bytes_ = 0;  // bytes of counts in the file
 };
 
 template <class F>
 void HeldCounts::ReplayFile(F f) {
-  ReplayFileChunks([](const uint8_t* count, void* context) { (*static_cast<F*>(context))(count); },
-                   &f);
+  ReplayFileChunks(
+      [](const uint8_t* chunk, size_t size, void* context) {
+        for (size_t at = 0; at < size; at += kCountSize) (*static_cast<F*>(context))(chunk + at);
+      },
+      &f);
 }
 
 }  // namespace hubtally

@@ -15,6 +15,11 @@ void HeldSections::Add(std::string_view node, NodeCount what, int32_t amount) {
   ++steps_.back().counts;
 }
 
+void HeldSections::AddHeld(HeldCounts& held) {
+  steps_.back().counts += held.size();
+  held.MoveTo(counts_);
+}
+
 std::vector<std::string> HeldSections::LogNames() const {
   std::vector<std::string> names;
   for (const Step& step : steps_) {

@@ -12,7 +12,7 @@
 
 #include "base/activity_log.h"
 #include "collect/held_counts.h"
-#include "collect/node_counts.h"
+#include "collect/sectioned_counts.h"
 #include "store/node_store.h"
 
 namespace hubtally {
@@ -22,6 +22,7 @@ class HeldSections final : public SectionedNodeCounts {
   void StartLog(std::string_view name, NewNodeText new_node_text) override;
   void StartSection(std::string_view heading) override;
   void Add(std::string_view node, NodeCount what, int32_t amount) override;
+  void AddHeld(HeldCounts& held) override;
 
   // The logs started, in order.
   std::vector<std::string> LogNames() const;

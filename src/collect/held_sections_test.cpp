@@ -16,7 +16,8 @@ namespace {
 
 // Two logs' worth of calls, as the session logs' reading makes them: more
 // counts than stay in memory (the rest go to the temporary file), sections
-// without counts between and at the end, each log with its own words.
+// without counts between and at the end, counts held elsewhere added
+// whole, each log with its own words.
 void MakeCalls(SectionedNodeCounts& out) {
   constexpr NodeCount kinds[] = {NodeCount::kConnection, NodeCount::kBytesIn,
                                  NodeCount::kBytesOut};
@@ -28,6 +29,14 @@ void MakeCalls(SectionedNodeCounts& out) {
   out.StartSection(" pass 2, nothing counted");
   out.StartSection(" pass 3");
   out.Add("2:5/5", NodeCount::kBytesIn, 12);
+  // Counts held elsewhere first, as a server log's later passes are: enough
+  // that some of them wait in a temporary file of their own.
+  HeldCounts pass;
+  for (int k = 0; k < 50000; ++k) pass.Add("3:" + std::to_string(k % 97) + "/1", kinds[k % 3], -k);
+  out.AddHeld(pass);
+  EXPECT_TRUE(pass.empty());
+  pass.Add("3:3/3", NodeCount::kConnection, 0);
+  out.AddHeld(pass);
   out.StartLog("fidopoll.log", PollLogNewNodeText);
   out.StartSection(" poll log");
   out.Add("9:9/9", NodeCount::kConnection, 0);
@@ -94,6 +103,7 @@ Written CountDirectly() {
       void Add(std::string_view node, NodeCount what, int32_t amount) override {
         direct.Add(node, what, amount);
       }
+      void AddHeld(HeldCounts& held) override { direct.AddHeld(held); }
     };
     SectionsIntoStore direct(store, log);
     Opening out(direct, log);

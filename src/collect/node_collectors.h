@@ -18,6 +18,7 @@
 #include "base/report_date.h"
 #include "collect/held_counts.h"
 #include "collect/node_counts.h"
+#include "collect/sectioned_counts.h"
 #include "store/node_store.h"
 
 namespace hubtally {

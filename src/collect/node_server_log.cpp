@@ -128,7 +128,7 @@ void ServerLogCounter::Line(const LineReader& log, std::string_view line) {
 void ServerLogCounter::Finish() {
   for (int32_t n = 2; n <= kInstances; ++n) {
     StartPass(out_, n);
-    later_[n].Replay([&](const HeldCount& c) { out_.Add(c.address, c.what, c.amount); });
+    out_.AddHeld(later_[n]);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "base/line_reader.h"
 #include "collect/gathered_counts.h"
 #include "collect/node_counts.h"
+#include "collect/sectioned_counts.h"
 
 namespace hubtally {
 
