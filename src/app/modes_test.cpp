@@ -223,5 +223,33 @@ TEST(SharedReadingTest, TheNodeModeCountsTheSessionLogsItFindsAtItsTurn) {
   }
 }
 
+// The list modes take the lists gathered while an earlier reading read their
+// logs, when the logs they find bear the names read: a server log emptied
+// after the N mode leaves the mailer and address lists as they were.
+TEST(SharedReadingTest, TheListModesTakeWhatWasGatheredForTheLogsTheyFind) {
+  const std::string boards = std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/";
+  const char* lists[] = {"maillist.dat", "mailrpt.rpt", "onetlist.dat", "onetrpt.rpt"};
+  for (bool echo : {false, true}) {
+    SCOPED_TRACE(echo ? "E N M T" : "N M T");
+    Options options;
+    options.echo = echo;
+    options.nodes = options.mailers = options.addresses = true;
+    options.echo_sorts.by_network = true;
+    TempDir as_is, emptied;
+    Untar(boards + "busy-hub-7/board.tar", as_is.path());
+    Untar(boards + "busy-hub-7/board.tar", emptied.path());
+    RunIn(as_is.path(), options, Together);
+    RunIn(emptied.path(), options, [&](const RunContext& run) {
+      RunOutcome outcome;
+      RunDataModes(run, outcome, {[&](DataMode mode, const RunOutcome&) {
+                     if (mode == DataMode::kNodes) emptied.Write("orvane/logs/mis.log", "");
+                   }});
+    });
+    for (const char* file : lists) {
+      EXPECT_EQ(emptied.Read(file), as_is.Read(file)) << file;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hubtally
