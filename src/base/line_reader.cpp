@@ -79,7 +79,9 @@ bool LineReader::Fill() {
   if (buf_.size() - end_ < std::min(buf_.size(), kBlock) / 2) buf_.resize(buf_.size() * 2);
   next_lf_ = next_cr_ = kUnknown;
   ++stretch_;
-  const size_t room = std::min(buf_.size() - end_, read_limit_);
+  // A block at a time, however large a long line made the buffer: memory
+  // stays the longest line and a block, not twice the longest line.
+  const size_t room = std::min({buf_.size() - end_, read_limit_, kBlock});
   if (pipe_) {
     size_t n = pipe_->Read(buf_.data() + end_, room);
     end_ += n;

@@ -9,13 +9,41 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace hubtally {
 
 class BytePipe;
+
+// An allocator whose elements made by resize() are left uninitialised: the
+// line reader reads into every byte before it serves it, so a buffer grown
+// for one long line costs memory only for the bytes read into it.
+template <class T>
+class UninitializedAllocator : public std::allocator<T> {
+ public:
+  template <class U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <class U>
+  explicit UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+
+  template <class U>
+  void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
 
 class LineReader {
  public:
@@ -81,7 +109,7 @@ class LineReader {
   BytePipe* pipe_ = nullptr;  // read instead of fd_
   BytePipe* tee_ = nullptr;   // given every byte read from fd_
   std::string path_;
-  std::vector<char> buf_;
+  std::vector<char, UninitializedAllocator<char>> buf_;
   size_t begin_ = 0;           // first unconsumed byte
   size_t end_ = 0;             // one past the last buffered byte
   size_t scan_ = 0;            // bytes before this hold no line end (from begin_)

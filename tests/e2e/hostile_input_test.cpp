@@ -133,9 +133,11 @@ TEST(HostileInputTest, LinesOf16MegabytesAreCutToTheirFieldsAndCounted) {
   EXPECT_EQ(nodes[2].node, std::string(15, '9'));
   EXPECT_EQ(nodes[2].connections, 2);  // the session, then the transfer
   EXPECT_EQ(nodes[2].bytes_in, 0);     // a size past 32 bits reads as 0
-  // Six 16 MB lines, a line at a time (the utility log's by two threads at
-  // once on a machine with two cores): less than the logs' 144 MB.
-  EXPECT_LT(result.peak_rss_kb, MiB(128));
+  // Six 16 MB lines, a line at a time, each reader holding its longest line
+  // and a block (on a machine with two cores three at once: the utility
+  // log's by two threads, and the server or poll log's during the E mode):
+  // well below the logs' 144 MB, and below twice the longest line a reader.
+  EXPECT_LT(result.peak_rss_kb, MiB(96));
 }
 
 TEST(HostileInputTest, NulBytesAndBytesAbove127AreNameBytesLikeAnyOther) {
