@@ -1,5 +1,6 @@
 #include "app/modes.h"
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -119,28 +120,40 @@ void OpenSessionLog(const RunContext& run, LineReader& reader, const std::string
   }
 }
 
-// The N mode's counts of the server and poll logs, from what was gathered
-// during the E mode when it covers the logs now found, each read to its end;
-// otherwise read now, shown to the M and T lists.
+// The N mode's counts of the server and poll logs. What was read during the
+// E mode is taken log by log, each as soon as it is read, while it is the
+// log this mode finds next; from the first that is not (read short, a log
+// gone or new since), the logs are read now, shown to the M and T lists
+// when none was taken.
 void CountSessions(const RunContext& run, NodeStore& store, LaterModes* later) {
   const std::string& host = run.settings.host_log_dir;
   auto open = [&](LineReader& reader, const std::string& name) {
     OpenSessionLog(run, reader, name);
   };
+  size_t taken = 0;
   if (later && later->sessions) {
-    const bool whole = later->sessions->Finish() == SessionLogNames(host);
-    if (whole) later->sessions->CountInto(store, run.log, open);
-    later->sessions.reset();
-    if (whole) return;
+    const std::vector<std::string> names = SessionLogNames(host);
+    for (; taken < names.size(); ++taken) {
+      std::unique_ptr<GatheredSessions::Log> log = later->sessions->NextLog();
+      if (!log || log->name != names[taken]) break;
+      log->held.CountInto(store, run.log, [&](const std::string& name) {
+        LineReader reader;
+        open(reader, name);
+      });
+    }
+    later->sessions.reset();  // what is still being read is not needed
+    if (taken == names.size()) return;
   }
   SessionLogReading how;
   how.open = open;
-  if (later && run.options.mailers) how.lists.mailers = &later->mailers.emplace(later->threaded);
-  if (later && run.options.addresses) {
+  if (later && taken == 0 && run.options.mailers) {
+    how.lists.mailers = &later->mailers.emplace(later->threaded);
+  }
+  if (later && taken == 0 && run.options.addresses) {
     how.lists.addresses = &later->addresses.emplace(later->threaded);
   }
   SectionsIntoStore out(store, run.log);
-  CountSessionLogs(host, out, how);
+  CountSessionLogs(host, out, how, static_cast<int32_t>(taken));
 }
 
 EchoOutcome RunEchoMode(const RunContext& run, LaterModes* later) {

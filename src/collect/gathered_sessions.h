@@ -1,21 +1,22 @@
 // The N mode's counts of its session logs (node_session_logs.h), read on a
 // thread of their own while the E mode reads the utility log, so that a run
 // of both keeps a second core busy: the server logs are most of the N mode's
-// work. The M and T lists those logs feed are gathered on the way. Nothing
-// of it reaches the store or the activity log before the N mode's turn.
+// work. The M and T lists those logs feed are gathered on the way. Each log
+// is handed on as soon as it is read, so that the N mode can write what one
+// log counted while the next is still being read. Nothing of it reaches the
+// store or the activity log before the N mode's turn.
 #pragma once
 
 #include <atomic>
-#include <functional>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "base/activity_log.h"
-#include "base/line_reader.h"
 #include "collect/gathered_counts.h"
 #include "collect/held_sections.h"
-#include "store/node_store.h"
 
 namespace hubtally {
 
@@ -26,35 +27,39 @@ class GatheredSessions {
   GatheredSessions(const std::string& host_log_dir, ListReaders lists);
   GatheredSessions(const GatheredSessions&) = delete;
   GatheredSessions& operator=(const GatheredSessions&) = delete;
-  // Stops the reading before its next line and waits for it.
+  // Stops the reading before its next line and waits for it; the logs not
+  // taken are dropped.
   ~GatheredSessions();
 
-  // Waits for the reading to end. The logs read, in order, each to its end;
-  // none when the reading stopped short (a log that could not be opened,
-  // memory or the temporary file failing): the N mode then reads them itself.
-  const std::vector<std::string>& Finish();
+  // One session log read to its end: its name, and what it counted, held
+  // in order with its sections.
+  struct Log {
+    std::string name;
+    HeldSections held;
+  };
 
-  // After Finish(): what was counted, into `store` and `log`, as the N
-  // mode's own reading would have written it; `open(reader, name)` before
-  // each log's first section, which throws to stop the run where that
-  // reading would have.
-  void CountInto(NodeStore& store, ActivityLog& log,
-                 const std::function<void(LineReader&, const std::string&)>& open) {
-    held_.CountInto(store, log, [&](const std::string& name) {
-      LineReader reader;
-      open(reader, name);
-    });
-  }
+  // The next log read, in order, waiting for it while the reading goes on;
+  // nothing once the reading ended, or stopped short (a log that could not
+  // be opened, memory or the temporary file failing, no thread to be had).
+  std::unique_ptr<Log> NextLog();
+
+  // Waits until the reading has ended, every log read (the lists it feeds
+  // are then whole).
+  void Finish();
 
  private:
-  void Read();  // the thread's work
+  class LogsOut;
+
+  void Read();                         // the thread's work
+  void HandOn(std::unique_ptr<Log> log);  // from the thread: one more log read
 
   std::string host_log_dir_;
   ListReaders lists_;
-  HeldSections held_;
-  std::vector<std::string> logs_;  // set when the reading ended whole
   std::atomic<bool> stop_{false};
-  bool finished_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::unique_ptr<Log>> read_;  // read, not yet taken
+  bool ended_ = false;                     // the reading ended (whole or not)
   std::thread thread_;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,8 +75,8 @@ std::vector<std::string> CompleteLogs(const Gathered& gathered) {
 
 // Read on the threads, the logs given as a path relative to the board, and
 // the directory changed at once: the reading goes on in the board's logs.
-// The counts are those of the N mode's own reading, and the lists saw the
-// logs they read, each to its end.
+// The logs come in order, and their counts are those of the N mode's own
+// reading; the lists saw the logs they read, each to its end.
 TEST(GatheredSessionsTest, ReadsTheSessionLogsWholeAndCountsWhatTheNodeModeWould) {
   TempDir board, elsewhere;
   Untar(BusyHubBoard(), board.path());
@@ -87,15 +88,24 @@ TEST(GatheredSessionsTest, ReadsTheSessionLogsWholeAndCountsWhatTheNodeModeWould
     DirectoryChange in_board(board.path());
     gathered.emplace("orvane/logs/", ListReaders{&mailers, &addresses});
   }
+  std::vector<std::unique_ptr<GatheredSessions::Log>> logs;
   {
     DirectoryChange away(elsewhere.path());
-    EXPECT_EQ(gathered->Finish(), kBusyHubLogs);
+    while (auto log = gathered->NextLog()) logs.push_back(std::move(log));
   }
+  std::vector<std::string> names;
+  for (const auto& log : logs) names.push_back(log->name);
+  EXPECT_EQ(names, kBusyHubLogs);
   EXPECT_EQ(SessionLogNames(host_dir), kBusyHubLogs);
   Counted straight = CountStraight(host_dir);
   ASSERT_GT(straight.log_lines.size(), 100u);
   Counted held = CountInFreshStore(host_dir, [&](NodeStore& store, ActivityLog& log, auto open) {
-    gathered->CountInto(store, log, open);
+    for (const auto& one : logs) {
+      one->held.CountInto(store, log, [&](const std::string& name) {
+        LineReader reader;
+        open(reader, name);
+      });
+    }
   });
   EXPECT_EQ(held, straight);
 
@@ -106,20 +116,24 @@ TEST(GatheredSessionsTest, ReadsTheSessionLogsWholeAndCountsWhatTheNodeModeWould
   EXPECT_EQ(CompleteLogs(addresses), listed);
 }
 
-// A reading that stops short stands for nothing: the N mode reads the logs.
-TEST(GatheredSessionsTest, ALogThatCannotBeReadLeavesNothingGathered) {
+// A reading that stops short hands on the logs it read whole, and nothing
+// of the log it stopped in: the N mode reads that one and the rest.
+TEST(GatheredSessionsTest, ALogThatCannotBeReadEndsTheLogsHandedOn) {
   struct Case {
     const char* name;
     void (*change)(const fs::path& logs);
+    std::vector<std::string> read;  // the logs handed on, each read whole
   };
   const Case cases[] = {
-      {"no server log", [](const fs::path& logs) { fs::remove(logs / "mis.log"); }},
-      {"no poll log", [](const fs::path& logs) { fs::remove(logs / "fidopoll.log"); }},
+      {"no server log", [](const fs::path& logs) { fs::remove(logs / "mis.log"); }, {}},
+      {"no poll log", [](const fs::path& logs) { fs::remove(logs / "fidopoll.log"); },
+       {"mis.log", "mis.1.log", "mis.2.log", "mis.3.log"}},
       {"a rotated log that is a directory",
        [](const fs::path& logs) {
          fs::remove(logs / "mis.2.log");
          fs::create_directory(logs / "mis.2.log");
-       }},
+       },
+       {"mis.log", "mis.1.log"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,7 +141,9 @@ TEST(GatheredSessionsTest, ALogThatCannotBeReadLeavesNothingGathered) {
     Untar(BusyHubBoard(), board.path());
     c.change(fs::path(board.path()) / "orvane/logs");
     GatheredSessions gathered(board.path() + "/orvane/logs/", {});
-    EXPECT_EQ(gathered.Finish(), std::vector<std::string>{});
+    std::vector<std::string> names;
+    while (auto log = gathered.NextLog()) names.push_back(log->name);
+    EXPECT_EQ(names, c.read);
   }
 }
 

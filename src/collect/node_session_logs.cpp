@@ -8,11 +8,11 @@ namespace {
 
 constexpr const char* kPollLog = "fidopoll.log";
 
+}  // namespace
+
 std::string ServerLogName(int32_t n) {
   return n == 0 ? "mis.log" : "mis." + std::to_string(n) + ".log";
 }
-
-}  // namespace
 
 std::vector<std::string> SessionLogNames(const std::string& host_log_dir) {
   std::vector<std::string> names = {ServerLogName(0)};
@@ -24,13 +24,14 @@ std::vector<std::string> SessionLogNames(const std::string& host_log_dir) {
 }
 
 void CountSessionLogs(const std::string& host_log_dir, SectionedNodeCounts& out,
-                      const SessionLogReading& how) {
+                      const SessionLogReading& how, int32_t first_server_log) {
   auto go_on = [&] {
     if (how.stop && how.stop->load(std::memory_order_relaxed)) throw ReadingStopped{};
   };
   LineReader reader;
   ServerLogCounter server(out);
   for (int32_t n = 0; n == 0 || PathExists(host_log_dir + ServerLogName(n)); ++n) {
+    if (n < first_server_log) continue;
     const std::string name = ServerLogName(n);
     how.open(reader, name);
     server.StartLog(name);
@@ -43,6 +44,7 @@ void CountSessionLogs(const std::string& host_log_dir, SectionedNodeCounts& out,
         how.lists, n <= 1 ? name : "");
     reader.Close();
     server.Finish();
+    out.EndLog();
   }
   how.open(reader, kPollLog);
   out.StartLog(kPollLog, PollLogNewNodeText);
@@ -55,6 +57,7 @@ void CountSessionLogs(const std::string& host_log_dir, SectionedNodeCounts& out,
         poll.Line(reader, line);
       },
       how.lists, kPollLog);
+  out.EndLog();
 }
 
 }  // namespace hubtally

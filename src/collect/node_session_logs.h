@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "collect/sectioned_counts.h"
 
 namespace hubtally {
+
+// Server log number n: mis.log for 0, mis.n.log after it.
+std::string ServerLogName(int32_t n);
 
 // The names of the session logs as `host_log_dir` (a plain prefix) holds
 // them now: mis.log and fidopoll.log whether they are there or not.
@@ -34,9 +38,11 @@ struct SessionLogReading {
 struct ReadingStopped {};
 
 // Reads the session logs from `host_log_dir` into `out`: each log started
-// under its name, the server logs' passes and the poll log in sections of
-// their own.
+// under its name and ended when read, the server logs' passes and the poll
+// log in sections of their own. With `first_server_log`, the server logs
+// before that number are passed over (counted elsewhere); the poll log is
+// always read.
 void CountSessionLogs(const std::string& host_log_dir, SectionedNodeCounts& out,
-                      const SessionLogReading& how);
+                      const SessionLogReading& how, int32_t first_server_log = 0);
 
 }  // namespace hubtally

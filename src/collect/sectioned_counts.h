@@ -22,6 +22,8 @@ class SectionedNodeCounts : public NodeCounts {
   // Every count `held` holds, in order, as Add() would take them; `held` is
   // left empty.
   virtual void AddHeld(HeldCounts& held) = 0;
+  // The log started last was read to its end: nothing more comes of it.
+  virtual void EndLog() {}
 
  protected:
   ~SectionedNodeCounts() = default;
