@@ -180,6 +180,12 @@ TEST(SharedReadingTest, TheNodeModeCountsTheSessionLogsItFindsAtItsTurn) {
       {"the server log goes", nothing, [](const fs::path& logs) { fs::remove(logs / "mis.log"); }},
       {"the echomail report cannot be written",
        [](const fs::path& run_dir) { fs::create_directory(run_dir / "echorpt.rpt"); }, nothing},
+      {"a rotated server log cannot be read",
+       [](const fs::path& run_dir) {
+         fs::remove(run_dir / "orvane/logs/mis.2.log");
+         fs::create_directory(run_dir / "orvane/logs/mis.2.log");
+       },
+       nothing},
   };
   Options options;
   options.echo = options.nodes = options.mailers = options.addresses = true;
