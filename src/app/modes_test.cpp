@@ -247,9 +247,11 @@ TEST(SharedReadingTest, TheListModesTakeWhatWasGatheredForTheLogsTheyFind) {
     RunIn(as_is.path(), options, Together);
     RunIn(emptied.path(), options, [&](const RunContext& run) {
       RunOutcome outcome;
-      RunDataModes(run, outcome, {[&](DataMode mode, const RunOutcome&) {
-                     if (mode == DataMode::kNodes) emptied.Write("orvane/logs/mis.log", "");
-                   }});
+      ModeHooks hooks;
+      hooks.done = [&](DataMode mode, const RunOutcome&) {
+        if (mode == DataMode::kNodes) emptied.Write("orvane/logs/mis.log", "");
+      };
+      RunDataModes(run, outcome, hooks);
     });
     for (const char* file : lists) {
       EXPECT_EQ(emptied.Read(file), as_is.Read(file)) << file;
