@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
+
+#include "base/line_worker.h"
 
 #include "support/board_run.h"
 #include "support/temp_dir.h"
@@ -257,6 +261,54 @@ TEST(SharedReadingTest, TheListModesTakeWhatWasGatheredForTheLogsTheyFind) {
       EXPECT_EQ(emptied.Read(file), as_is.Read(file)) << file;
     }
   }
+}
+
+// Whether this process has `path` open, as /proc/self/fd tells.
+bool HasOpen(const fs::path& path) {
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator("/proc/self/fd", error)) {
+    if (fs::read_symlink(fd.path(), error) == path) return true;
+  }
+  return false;
+}
+
+// On a second core the N mode takes the server logs read during the E mode:
+// a server log emptied after that reading, its name unchanged, still counts
+// what it held. The poll log is long, so that the reading is still on it
+// when the E mode ends.
+TEST(SharedReadingTest, TheNodeModeTakesTheServerLogsReadDuringTheEchoMode) {
+  if (!SecondCoreAvailable()) GTEST_SKIP() << "one core: nothing is read ahead";
+  const std::string boards = std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/";
+  Options options;
+  options.echo = options.nodes = true;
+  options.echo_sorts.by_network = true;
+  TempDir as_is, emptied;
+  for (const TempDir* dir : {&as_is, &emptied}) {
+    Untar(boards + "busy-hub-7/board.tar", dir->path());
+    const std::string poll = dir->Read("orvane/logs/fidopoll.log");
+    std::string long_poll;
+    for (int k = 0; k < 200; ++k) long_poll += poll;
+    dir->Write("orvane/logs/fidopoll.log", long_poll);
+  }
+  RunIn(as_is.path(), options, Together);
+  bool emptied_in_time = false;
+  RunIn(emptied.path(), options, [&](const RunContext& run) {
+    ModeHooks hooks;
+    hooks.done = [&](DataMode mode, const RunOutcome&) {
+      if (mode != DataMode::kEcho) return;
+      const fs::path poll = fs::canonical(emptied / "orvane/logs/fidopoll.log");
+      for (int wait = 0; wait < 2000 && !emptied_in_time; ++wait) {
+        emptied_in_time = HasOpen(poll);
+        if (!emptied_in_time) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      emptied.Write("orvane/logs/mis.log", "");
+    };
+    RunOutcome outcome;
+    RunDataModes(run, outcome, hooks);
+  });
+  ASSERT_TRUE(emptied_in_time) << "the poll log was never seen open";
+  EXPECT_EQ(emptied.Read(kNodeTallyFile), as_is.Read(kNodeTallyFile));
+  EXPECT_EQ(emptied.Read("noderpt.rpt"), as_is.Read("noderpt.rpt"));
 }
 
 }  // namespace
