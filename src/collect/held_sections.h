@@ -42,10 +42,9 @@ class HeldSections final : public SectionedNodeCounts {
     NewNodeText new_node_text;
     uint64_t counts = 0;
   };
-  static std::string_view NoWords(NodeCount) { return {}; }
   // Counts made before any log or section starts (none, as the collectors
   // work) belong to this first step.
-  static Step FirstStep() { return {Step::Kind::kCountsOnly, {}, NoWords}; }
+  static Step FirstStep() { return {Step::Kind::kCountsOnly, {}, NoNewNodeText}; }
 
   std::vector<Step> steps_ = {FirstStep()};
   HeldCounts counts_;
@@ -55,7 +54,7 @@ template <class OpenLog>
 void HeldSections::CountInto(NodeStore& store, ActivityLog& log, OpenLog open_log) {
   auto step = steps_.begin();  // the next step to take
   uint64_t left = 0;           // counts left in the step taken last
-  NewNodeText new_node_text = NoWords;
+  NewNodeText new_node_text = NoNewNodeText;
   auto take_step = [&] {
     if (step->kind == Step::Kind::kLog) open_log(step->text);
     if (step->kind == Step::Kind::kSection) log.SectionStart(step->text);

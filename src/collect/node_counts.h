@@ -22,6 +22,10 @@ class NodeCounts {
 // that made it: each log words its own.
 using NewNodeText = std::string_view (*)(NodeCount what);
 
+// The words of counts made before any log said how it announces new
+// records: none.
+inline std::string_view NoNewNodeText(NodeCount) { return {}; }
+
 // Counts that go straight into the store, announced in the log's own words.
 class CountsIntoStore final : public NodeCounts {
  public:

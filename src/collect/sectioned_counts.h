@@ -48,7 +48,7 @@ class SectionsIntoStore final : public SectionedNodeCounts {
  private:
   NodeStore& store_;
   ActivityLog& log_;
-  NewNodeText new_node_text_ = [](NodeCount) { return std::string_view(); };  // until a log starts
+  NewNodeText new_node_text_ = NoNewNodeText;
 };
 
 }  // namespace hubtally
