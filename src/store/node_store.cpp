@@ -62,11 +62,15 @@ std::string_view CountText(NodeCount what) {
 
 void NodeCodec::Encode(const NodeTally& r, uint8_t* out) {
   PutText(out, r.node, kNodeNameWidth);
-  PutInt32LE(out + 16, r.connections);
-  PutInt32LE(out + 20, r.messages_in);
-  PutInt32LE(out + 24, r.messages_out);
-  PutInt32LE(out + 28, r.bytes_in);
-  PutInt32LE(out + 32, r.bytes_out);
+  EncodeCounts(r, out + kCountsAt);
+}
+
+void NodeCodec::EncodeCounts(const NodeTally& r, uint8_t* out) {
+  PutInt32LE(out + 0, r.connections);
+  PutInt32LE(out + 4, r.messages_in);
+  PutInt32LE(out + 8, r.messages_out);
+  PutInt32LE(out + 12, r.bytes_in);
+  PutInt32LE(out + 16, r.bytes_out);
 }
 
 NodeTally NodeCodec::Decode(const uint8_t* in) {
@@ -92,7 +96,7 @@ void NodeStore::Count(std::string_view node, NodeCount what, std::string_view ne
                       int32_t amount, int32_t size) {
   node = node.substr(0, kNodeNameWidth);
   if (std::optional<RecordIndex> k = Find(node)) {
-    const NodeTally& r = records_.Update(*k, [&](NodeTally& n) { Apply(n, what, amount, size); });
+    const NodeTally& r = records_.UpdateCounts(*k, [&](NodeTally& n) { Apply(n, what, amount, size); });
     log_.Line(CountText(what), r.node);
     return;
   }

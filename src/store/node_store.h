@@ -41,7 +41,9 @@ struct NodeTally {
 struct NodeCodec {
   using Record = NodeTally;
   static constexpr size_t kSize = 36;
+  static constexpr size_t kCountsAt = 16;
   static void Encode(const NodeTally& r, uint8_t* out);
+  static void EncodeCounts(const NodeTally& r, uint8_t* out);  // bytes 16 to 35
   static NodeTally Decode(const uint8_t* in);
 };
 

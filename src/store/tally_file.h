@@ -63,6 +63,22 @@ class TallyFile {
     return record;
   }
 
+  // As Update, for a change of the record's counts alone: only the bytes
+  // from Codec::kCountsAt to the record's end are written through, by
+  // Codec::EncodeCounts; the name stored before them stays as it is. A
+  // busy hub's run counts into known records millions of times.
+  template <class Change>
+  const Record& UpdateCounts(RecordIndex k, Change change) {
+    Record& record = records_[k];
+    change(record);
+    if (!in_memory_) {
+      file_.WriteInPlace(static_cast<size_t>(k) * Codec::kSize + Codec::kCountsAt,
+                         Codec::kSize - Codec::kCountsAt,
+                         [&](std::span<uint8_t> bytes) { Codec::EncodeCounts(record, bytes.data()); });
+    }
+    return record;
+  }
+
   // Appends `record` after the last one and returns its number.
   RecordIndex Append(const Record& record) {
     RecordIndex k = static_cast<RecordIndex>(records_.size());
