@@ -26,9 +26,20 @@ struct TextHash {
       std::memcpy(&word, s.data() + at, 8);
       h = Mix(h ^ word);
     }
+    if (at == s.size() && at > 0) return static_cast<size_t>(h);
+    // The bytes left (fewer than eight) in one word: a key of eight bytes or
+    // more takes its last eight, overlapping the word before; a shorter key
+    // takes two overlapping four-byte words, or its bytes one by one.
     uint64_t tail = 0;
-    for (size_t k = 0; at + k < s.size(); ++k) {
-      tail |= uint64_t{static_cast<unsigned char>(s[at + k])} << (8 * k);
+    if (s.size() >= 8) {
+      tail = LoadWord<uint64_t>(s.data() + s.size() - 8);
+    } else if (s.size() >= 4) {
+      tail = LoadWord<uint32_t>(s.data()) |
+             uint64_t{LoadWord<uint32_t>(s.data() + s.size() - 4)} << 32;
+    } else {
+      for (size_t k = 0; k < s.size(); ++k) {
+        tail |= uint64_t{static_cast<unsigned char>(s[k])} << (8 * k);
+      }
     }
     return static_cast<size_t>(Mix(h ^ tail));
   }
