@@ -70,10 +70,37 @@ class ActivityLog {
     used_ += n;
     return out;
   }
-  // Copies `text` to `out` and returns the end (an empty view may have no data).
+  // Copies `text` to `out` and returns the end (an empty view may have no
+  // data). The pieces of a line are short, and a call of memcpy for each
+  // cost more than the copy: up to 32 bytes go as two overlapping words of
+  // the largest size that fits, reading and writing only the text's bytes.
   static char* Copy(char* out, std::string_view text) {
-    if (!text.empty()) std::memcpy(out, text.data(), text.size());
-    return out + text.size();
+    const char* from = text.data();
+    const size_t n = text.size();
+    if (n > 32) {
+      std::memcpy(out, from, n);
+    } else if (n >= 16) {
+      CopyOverlapping<16>(out, from, n);
+    } else if (n >= 8) {
+      CopyOverlapping<8>(out, from, n);
+    } else if (n >= 4) {
+      CopyOverlapping<4>(out, from, n);
+    } else if (n > 0) {
+      out[0] = from[0];
+      out[n / 2] = from[n / 2];
+      out[n - 1] = from[n - 1];
+    }
+    return out + n;
+  }
+  // The `n` bytes at `from` (kWord <= n <= 2 * kWord) as the first and the
+  // last kWord of them.
+  template <size_t kWord>
+  static void CopyOverlapping(char* out, const char* from, size_t n) {
+    char first[kWord], last[kWord];
+    std::memcpy(first, from, kWord);
+    std::memcpy(last, from + n - kWord, kWord);
+    std::memcpy(out, first, kWord);
+    std::memcpy(out + n - kWord, last, kWord);
   }
   void Put(std::string_view text) { Copy(Room(text.size()), text); }
   void MakeRoom(size_t n);

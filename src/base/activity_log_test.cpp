@@ -66,6 +66,28 @@ TEST(ActivityLogTest, ManyLinesAndALongOneReachTheFileWholeAndInOrder) {
   EXPECT_EQ(Masked(TempDir::ReadFile(dir / "hubtally.log")), expected);
 }
 
+TEST(ActivityLogTest, PiecesOfEveryLengthArriveWhole) {
+  // A line's text and name of every length from none to past two words,
+  // each byte different from its neighbours, so that a piece copied short,
+  // long or out of place shows.
+  TempDir dir;
+  ActivityLog log;
+  ASSERT_EQ(log.Open(dir / "hubtally.log"), 0);
+  auto piece = [](size_t n, char first) {
+    std::string text;
+    for (size_t k = 0; k < n; ++k) text.push_back(static_cast<char>(first + k % 26));
+    return text;
+  };
+  std::string expected;
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string text = piece(n, 'a'), name = piece(40 - n, 'A');
+    log.Line(text, name);
+    expected += "T" + text + name + "\n";
+  }
+  EXPECT_EQ(log.Close(), 0);
+  EXPECT_EQ(Masked(TempDir::ReadFile(dir / "hubtally.log")), expected);
+}
+
 TEST(ActivityLogTest, TheTimeStampIsLocalYearMonthNameDayAndTimeZeroPadded) {
   struct Case {
     std::time_t t;
