@@ -4,6 +4,7 @@
 // the rest.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -96,11 +97,12 @@ class ActivityLog {
   // last kWord of them.
   template <size_t kWord>
   static void CopyOverlapping(char* out, const char* from, size_t n) {
-    char first[kWord], last[kWord];
-    std::memcpy(first, from, kWord);
-    std::memcpy(last, from + n - kWord, kWord);
-    std::memcpy(out, first, kWord);
-    std::memcpy(out + n - kWord, last, kWord);
+    std::array<char, kWord> first;
+    std::array<char, kWord> last;
+    std::memcpy(first.data(), from, kWord);
+    std::memcpy(last.data(), from + n - kWord, kWord);
+    std::memcpy(out, first.data(), kWord);
+    std::memcpy(out + n - kWord, last.data(), kWord);
   }
   void Put(std::string_view text) { Copy(Room(text.size()), text); }
   void MakeRoom(size_t n);
