@@ -35,6 +35,11 @@ namespace hubtally {
 // ones gathered, and reads them itself otherwise.
 struct LaterModes {
   bool threaded = false;  // gathering on second threads
+  // The utility log's counts for the N mode gathered on a thread of their
+  // own. Only with a third core: on two, the server logs' thread and the E
+  // mode already keep both busy, and the N mode's counts taken from the
+  // lines the E mode reads cost less than handing every line to a thread.
+  bool utility_log_on_thread = false;
   std::optional<GatheredNodeMessages> node_messages;
   std::optional<GatheredMailers> mailers;
   std::optional<GatheredAddresses> addresses;
@@ -173,8 +178,9 @@ EchoOutcome RunEchoMode(const RunContext& run, LaterModes* later) {
   }
   run.log.Line(" Processing Incoming Echomail");
   EchoLogCounter counter(run.settings.own_addresses, store);
-  GatheredNodeMessages* nodes =
-      later && run.options.nodes ? &later->node_messages.emplace(later->threaded) : nullptr;
+  GatheredNodeMessages* nodes = later && run.options.nodes
+                                    ? &later->node_messages.emplace(later->utility_log_on_thread)
+                                    : nullptr;
   if (nodes) nodes->Follow(utility_log);
   std::string_view line;
   while (utility_log.Next(line)) {
@@ -352,7 +358,9 @@ AddressOutcome AddressMode(const RunContext& run, std::string report_date) {
 void RunDataModes(const RunContext& run, RunOutcome& outcome, const ModeHooks& hooks) {
   const Options& options = run.options;
   LaterModes later;
-  later.threaded = SecondCoreAvailable();
+  const int cores = CoresAvailable();
+  later.threaded = cores > 1;
+  later.utility_log_on_thread = cores > 2;
   std::string report_date;  // shared by the echomail, mailer and address reports
   if (options.echo) {
     RunMode(

@@ -1,5 +1,8 @@
 #include "base/line_worker.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -16,7 +19,15 @@ std::string_view HeaderBytes(const uint64_t& header) {
 
 }  // namespace
 
-bool SecondCoreAvailable() { return std::thread::hardware_concurrency() > 1; }
+int CoresAvailable() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    const int cores = CPU_COUNT(&allowed);
+    if (cores > 0) return cores;
+  }
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 LineWorker::LineWorker(bool threaded, LineHandler on_line, MarkHandler on_mark)
     : on_line_(std::move(on_line)), on_mark_(std::move(on_mark)), threaded_(threaded) {

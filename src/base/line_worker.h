@@ -19,8 +19,13 @@
 
 namespace hubtally {
 
-// Whether this machine has a second core for a worker.
-bool SecondCoreAvailable();
+// The cores this process may run on: those its CPU affinity allows (a run
+// started under taskset, or in a cpuset, gets fewer than the machine has),
+// or the machine's when the affinity cannot be read.
+int CoresAvailable();
+
+// Whether a second core is there for a worker.
+inline bool SecondCoreAvailable() { return CoresAvailable() > 1; }
 
 class LineWorker {
  public:

@@ -1,6 +1,7 @@
 #include "base/line_worker.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -108,6 +109,28 @@ TEST(LineWorkerQueueTest, AReaderWaitsForAWorkerThatFallsBehind) {
   reader.join();
   worker.Finish();
   EXPECT_EQ(handled, 1000u);
+}
+
+// A run pinned to fewer cores than the machine has (taskset, a cpuset)
+// counts only those: here the test's own thread, pinned to one of its cores
+// and then given them all back.
+TEST(CoresAvailableTest, CountsTheCoresTheAffinityAllows) {
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(CoresAvailable(), CPU_COUNT(&all));
+  int first = 0;
+  while (!CPU_ISSET(first, &all)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const int pinned = CoresAvailable();
+  const bool second = SecondCoreAvailable();
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(pinned, 1);
+  EXPECT_FALSE(second);
+  EXPECT_EQ(CoresAvailable(), CPU_COUNT(&all));
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutThread, LineWorkerTest, testing::Bool(),
