@@ -18,7 +18,6 @@ constexpr const char* kHeldCountsName = "temporary file of the counts held for a
 HeldCounts::HeldCounts(HeldCounts&& other) noexcept
     : memory_(std::move(other.memory_)),
       used_(std::exchange(other.used_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)),
       file_(std::exchange(other.file_, nullptr)),
       file_used_(std::exchange(other.file_used_, false)),
       file_bytes_(std::exchange(other.file_bytes_, 0)) {}
@@ -28,23 +27,16 @@ HeldCounts::~HeldCounts() {
 }
 
 void HeldCounts::Add(std::string_view address, NodeCount what, int32_t amount) {
-  if (used_ == capacity_) Grow();
+  if (!memory_) TakeMemory();
   uint8_t* out = memory_.get() + used_;
   used_ += kCountSize;
   out[0] = static_cast<uint8_t>(what);
   PutText(out + 1, address, kNodeNameWidth);
   PutInt32LE(out + 20, amount);
-  if (used_ == kMemoryCounts * kCountSize) FlushToFile();
+  if (used_ == kMemoryBytes) FlushToFile();
 }
 
-void HeldCounts::Grow() {
-  size_t counts =
-      capacity_ == 0 ? kFirstCounts : std::min(2 * capacity_ / kCountSize, kMemoryCounts);
-  auto bigger = std::make_unique_for_overwrite<uint8_t[]>(counts * kCountSize);
-  if (used_ > 0) std::memcpy(bigger.get(), memory_.get(), used_);
-  memory_ = std::move(bigger);
-  capacity_ = counts * kCountSize;
-}
+void HeldCounts::TakeMemory() { memory_ = std::make_unique_for_overwrite<uint8_t[]>(kMemoryBytes); }
 
 HeldCount HeldCounts::Decode(const uint8_t* count) {
   return {static_cast<NodeCount>(count[0]), GetText(count + 1, kNodeNameWidth),
@@ -66,13 +58,13 @@ void HeldCounts::FlushToFile() {
 
 void HeldCounts::AppendStored(const uint8_t* bytes, size_t size) {
   while (size > 0) {
-    if (used_ == capacity_) Grow();
-    const size_t take = std::min(capacity_ - used_, size);
+    if (!memory_) TakeMemory();
+    const size_t take = std::min(kMemoryBytes - used_, size);
     std::memcpy(memory_.get() + used_, bytes, take);
     used_ += take;
     bytes += take;
     size -= take;
-    if (used_ == kMemoryCounts * kCountSize) FlushToFile();
+    if (used_ == kMemoryBytes) FlushToFile();
   }
 }
 
@@ -91,10 +83,10 @@ void HeldCounts::ReplayFileChunks(void (*each)(const uint8_t*, size_t, void*), v
   if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) {
     throw FileError(errno, kHeldCountsName);
   }
-  std::vector<uint8_t> chunk(kMemoryCounts * kCountSize);  // whole counts only
+  auto chunk = std::make_unique_for_overwrite<uint8_t[]>(kMemoryBytes);  // whole counts only
   size_t n;
-  while ((n = std::fread(chunk.data(), 1, chunk.size(), file_)) > 0) {
-    each(chunk.data(), n - n % kCountSize, context);
+  while ((n = std::fread(chunk.get(), 1, kMemoryBytes, file_)) > 0) {
+    each(chunk.get(), n - n % kCountSize, context);
   }
   if (std::ferror(file_)) throw FileError(EIO, kHeldCountsName);
   std::fclose(file_);

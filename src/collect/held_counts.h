@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "collect/node_counts.h"
 #include "store/node_store.h"
@@ -54,10 +53,10 @@ class HeldCounts final : public NodeCounts {
   static constexpr size_t kCountSize = 24;  // kind, length, 15 address bytes, pad, amount
   // Counts held in memory before they go to the file: about a megabyte.
   static constexpr size_t kMemoryCounts = (size_t{1} << 20) / kCountSize;
-  static constexpr size_t kFirstCounts = 256;
+  static constexpr size_t kMemoryBytes = kMemoryCounts * kCountSize;
 
   static HeldCount Decode(const uint8_t* count);
-  void Grow();
+  void TakeMemory();
   void FlushToFile();
   // Appends `bytes` (whole counts) as they are.
   void AppendStored(const uint8_t* bytes, size_t size);
@@ -67,11 +66,12 @@ class HeldCounts final : public NodeCounts {
   // chunk, in order; then the file is gone.
   void ReplayFileChunks(void (*each)(const uint8_t*, size_t, void*), void* context);
 
-  // Grown by doubling and never cleared first: a count's bytes are written
-  // whole before they are read, so no byte of the buffer is written twice.
+  // Taken whole (kMemoryBytes) at the first count, not grown a step at a
+  // time: no count is copied into a larger buffer as they come, and pages
+  // the counts never reach are never touched. Never cleared first: a
+  // count's bytes are written whole before they are read.
   std::unique_ptr<uint8_t[]> memory_;
-  size_t used_ = 0;      // bytes of counts held in memory
-  size_t capacity_ = 0;  // bytes of memory_
+  size_t used_ = 0;  // bytes of counts held in memory
   std::FILE* file_ = nullptr;
   bool file_used_ = false;
   uint64_t file_bytes_ = 0;  // bytes of counts in the file
