@@ -63,6 +63,25 @@ Counted CountStraight(const std::string& host_dir) {
   });
 }
 
+// The counts of the logs handed on, written in their order.
+Counted CountHeld(const std::string& host_dir,
+                  const std::vector<std::unique_ptr<GatheredSessions::Log>>& logs) {
+  return CountInFreshStore(host_dir, [&](NodeStore& store, ActivityLog& log, auto open) {
+    for (const auto& one : logs) {
+      one->held.CountInto(store, log, [&](const std::string& name) {
+        LineReader reader;
+        open(reader, name);
+      });
+    }
+  });
+}
+
+std::vector<std::string> NamesOf(const std::vector<std::unique_ptr<GatheredSessions::Log>>& logs) {
+  std::vector<std::string> names;
+  for (const auto& log : logs) names.push_back(log->name);
+  return names;
+}
+
 // The logs a list gathering read to its end, in order.
 template <class Gathered>
 std::vector<std::string> CompleteLogs(const Gathered& gathered) {
@@ -93,27 +112,44 @@ TEST(GatheredSessionsTest, ReadsTheSessionLogsWholeAndCountsWhatTheNodeModeWould
     DirectoryChange away(elsewhere.path());
     while (auto log = gathered->NextLog()) logs.push_back(std::move(log));
   }
-  std::vector<std::string> names;
-  for (const auto& log : logs) names.push_back(log->name);
-  EXPECT_EQ(names, kBusyHubLogs);
+  EXPECT_EQ(NamesOf(logs), kBusyHubLogs);
   EXPECT_EQ(SessionLogNames(host_dir), kBusyHubLogs);
   Counted straight = CountStraight(host_dir);
   ASSERT_GT(straight.log_lines.size(), 100u);
-  Counted held = CountInFreshStore(host_dir, [&](NodeStore& store, ActivityLog& log, auto open) {
-    for (const auto& one : logs) {
-      one->held.CountInto(store, log, [&](const std::string& name) {
-        LineReader reader;
-        open(reader, name);
-      });
-    }
-  });
-  EXPECT_EQ(held, straight);
+  EXPECT_EQ(CountHeld(host_dir, logs), straight);
 
   mailers.Finish();
   addresses.Finish();
   const std::vector<std::string> listed = {"mis.log", "mis.1.log", "fidopoll.log"};
   EXPECT_EQ(CompleteLogs(mailers), listed);
   EXPECT_EQ(CompleteLogs(addresses), listed);
+}
+
+// While the thread is still in a long mis.log, the caller waiting for it
+// counts the rotated logs the lists do not read itself, the last first; the
+// logs still come in order, with the counts of the N mode's own reading.
+TEST(GatheredSessionsTest, ACallerThatWouldWaitCountsTheLaterRotatedLogsItself) {
+  TempDir board;
+  Untar(BusyHubBoard(), board.path());
+  const std::string host_dir = board.path() + "/orvane/logs/";
+  const std::string once = board.Read("orvane/logs/mis.log");
+  std::string long_log;
+  for (int i = 0; i < 40; ++i) long_log += once;
+  board.Write("orvane/logs/mis.log", long_log);
+  GatheredMailers mailers(true);
+  std::vector<std::unique_ptr<GatheredSessions::Log>> logs;
+  int32_t counted_by_caller = 0;
+  {
+    GatheredSessions gathered(host_dir, ListReaders{&mailers, nullptr});
+    while (auto log = gathered.NextLog()) logs.push_back(std::move(log));
+    counted_by_caller = gathered.logs_counted_by_caller();
+  }
+  EXPECT_EQ(counted_by_caller, 2);  // mis.3.log and mis.2.log
+  EXPECT_EQ(NamesOf(logs), kBusyHubLogs);
+  EXPECT_EQ(CountHeld(host_dir, logs), CountStraight(host_dir));
+  mailers.Finish();
+  const std::vector<std::string> listed = {"mis.log", "mis.1.log", "fidopoll.log"};
+  EXPECT_EQ(CompleteLogs(mailers), listed);
 }
 
 // A reading that stops short hands on the logs it read whole, and nothing

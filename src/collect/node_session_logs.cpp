@@ -8,6 +8,10 @@ namespace {
 
 constexpr const char* kPollLog = "fidopoll.log";
 
+void StopIfAsked(const SessionLogReading& how) {
+  if (how.stop && how.stop->load(std::memory_order_relaxed)) throw ReadingStopped{};
+}
+
 }  // namespace
 
 std::string ServerLogName(int32_t n) {
@@ -23,29 +27,24 @@ std::vector<std::string> SessionLogNames(const std::string& host_log_dir) {
   return names;
 }
 
-void CountSessionLogs(const std::string& host_log_dir, SectionedNodeCounts& out,
-                      const SessionLogReading& how, int32_t first_server_log) {
-  auto go_on = [&] {
-    if (how.stop && how.stop->load(std::memory_order_relaxed)) throw ReadingStopped{};
-  };
-  LineReader reader;
-  ServerLogCounter server(out);
-  for (int32_t n = 0; n == 0 || PathExists(host_log_dir + ServerLogName(n)); ++n) {
-    if (n < first_server_log) continue;
-    const std::string name = ServerLogName(n);
-    how.open(reader, name);
-    server.StartLog(name);
-    ReadLog(
-        reader,
-        [&](std::string_view line) {
-          go_on();
-          server.Line(reader, line);
-        },
-        how.lists, n <= 1 ? name : "");
-    reader.Close();
-    server.Finish();
-    out.EndLog();
-  }
+void CountServerLog(int32_t n, ServerLogCounter& server, LineReader& reader,
+                    SectionedNodeCounts& out, const SessionLogReading& how) {
+  const std::string name = ServerLogName(n);
+  how.open(reader, name);
+  server.StartLog(name);
+  ReadLog(
+      reader,
+      [&](std::string_view line) {
+        StopIfAsked(how);
+        server.Line(reader, line);
+      },
+      how.lists, n <= 1 ? name : "");
+  reader.Close();
+  server.Finish();
+  out.EndLog();
+}
+
+void CountPollLog(LineReader& reader, SectionedNodeCounts& out, const SessionLogReading& how) {
   how.open(reader, kPollLog);
   out.StartLog(kPollLog, PollLogNewNodeText);
   out.StartSection(" Reading the FIDOPOLL.LOG file");
@@ -53,11 +52,22 @@ void CountSessionLogs(const std::string& host_log_dir, SectionedNodeCounts& out,
   ReadLog(
       reader,
       [&](std::string_view line) {
-        go_on();
+        StopIfAsked(how);
         poll.Line(reader, line);
       },
       how.lists, kPollLog);
+  reader.Close();
   out.EndLog();
+}
+
+void CountSessionLogs(const std::string& host_log_dir, SectionedNodeCounts& out,
+                      const SessionLogReading& how, int32_t first_server_log) {
+  LineReader reader;
+  ServerLogCounter server(out);
+  for (int32_t n = 0; n == 0 || PathExists(host_log_dir + ServerLogName(n)); ++n) {
+    if (n >= first_server_log) CountServerLog(n, server, reader, out, how);
+  }
+  CountPollLog(reader, out, how);
 }
 
 }  // namespace hubtally

@@ -37,6 +37,16 @@ struct SessionLogReading {
 
 struct ReadingStopped {};
 
+class ServerLogCounter;
+
+// Reads server log number `n` into `out`, started under its name and ended
+// when read, with `server`, which keeps its buffers from log to log.
+void CountServerLog(int32_t n, ServerLogCounter& server, LineReader& reader,
+                    SectionedNodeCounts& out, const SessionLogReading& how);
+
+// Reads the poll log into `out`, started under its name and ended when read.
+void CountPollLog(LineReader& reader, SectionedNodeCounts& out, const SessionLogReading& how);
+
 // Reads the session logs from `host_log_dir` into `out`: each log started
 // under its name and ended when read, the server logs' passes and the poll
 // log in sections of their own. With `first_server_log`, the server logs
