@@ -183,15 +183,40 @@ TEST(GatheredSessionsTest, ALogThatCannotBeReadEndsTheLogsHandedOn) {
   }
 }
 
-// Dropped while it reads (the run stopped in the E mode): it ends without
-// reading the rest, and nothing hangs.
-TEST(GatheredSessionsTest, DroppedWhileReadingItEnds) {
-  TempDir board;
-  MakeBigBoard(board.path());
-  GatheredMailers mailers(true);
-  { GatheredSessions gathered(board.path() + "/orvane/logs/", ListReaders{&mailers, nullptr}); }
-  mailers.Finish();
-  SUCCEED();
+// How far the reading goes when it is dropped (the run stopped before the
+// N mode, or the N mode stopped taking logs): it ends before its next line,
+// and nothing hangs; Finish waits for the whole reading first.
+TEST(GatheredSessionsTest, DroppedItEndsBeforeItsNextLineAndFinishedItReadsToTheEnd) {
+  struct Case {
+    const char* name;
+    const char* long_log;    // repeated until the reading takes a while
+    int logs_taken;          // the logs NextLog gives before the reading is dropped
+    bool finish;             // Finish before it is dropped
+    std::vector<std::string> listed;  // the logs the list read whole
+  };
+  const Case cases[] = {
+      {"dropped at once, in a long mis.log", "mis.log", 0, false, {}},
+      {"dropped in a long poll log", "fidopoll.log", 2, false, {"mis.log", "mis.1.log"}},
+      {"finished, then dropped", "mis.log", 0, true, {"mis.log", "mis.1.log", "fidopoll.log"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir board;
+    Untar(BusyHubBoard(), board.path());
+    const std::string long_log = std::string("orvane/logs/") + c.long_log;
+    const std::string once = board.Read(long_log);
+    std::string repeated;
+    for (int i = 0; i < 200; ++i) repeated += once;
+    board.Write(long_log, repeated);
+    GatheredMailers mailers(true);
+    {
+      GatheredSessions gathered(board.path() + "/orvane/logs/", ListReaders{&mailers, nullptr});
+      for (int i = 0; i < c.logs_taken; ++i) EXPECT_NE(gathered.NextLog(), nullptr);
+      if (c.finish) gathered.Finish();
+    }
+    mailers.Finish();
+    EXPECT_EQ(CompleteLogs(mailers), c.listed);
+  }
 }
 
 // The session logs' names follow the rotated server logs up to the first
