@@ -83,9 +83,9 @@ void HeldCounts::ReplayFileChunks(void (*each)(const uint8_t*, size_t, void*), v
   if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) {
     throw FileError(errno, kHeldCountsName);
   }
-  auto chunk = std::make_unique_for_overwrite<uint8_t[]>(kMemoryBytes);  // whole counts only
+  auto chunk = std::make_unique_for_overwrite<uint8_t[]>(kReplayChunkBytes);
   size_t n;
-  while ((n = std::fread(chunk.get(), 1, kMemoryBytes, file_)) > 0) {
+  while ((n = std::fread(chunk.get(), 1, kReplayChunkBytes, file_)) > 0) {
     each(chunk.get(), n - n % kCountSize, context);
   }
   if (std::ferror(file_)) throw FileError(EIO, kHeldCountsName);

@@ -54,6 +54,10 @@ class HeldCounts final : public NodeCounts {
   // Counts held in memory before they go to the file: about a megabyte.
   static constexpr size_t kMemoryCounts = (size_t{1} << 20) / kCountSize;
   static constexpr size_t kMemoryBytes = kMemoryCounts * kCountSize;
+  // The file is read back this much at a time: whole counts, and small
+  // enough that the buffer comes from memory the process already touched
+  // (a fresh megabyte each time cost a page fault per 4 KB read).
+  static constexpr size_t kReplayChunkBytes = (size_t{60} << 10) / kCountSize * kCountSize;
 
   static HeldCount Decode(const uint8_t* count);
   void TakeMemory();
