@@ -40,6 +40,11 @@ struct LaterModes {
   // mode already keep both busy, and the N mode's counts taken from the
   // lines the E mode reads cost less than handing every line to a thread.
   bool utility_log_on_thread = false;
+  // The N mode's thread reads the later rotated server logs itself when it
+  // would wait for them. Only with a third core: on two, the E mode's end
+  // finds both busy, and the counters of its own cost more CPU time than
+  // the shared reading saves.
+  bool node_mode_shares_session_logs = false;
   std::optional<GatheredNodeMessages> node_messages;
   std::optional<GatheredMailers> mailers;
   std::optional<GatheredAddresses> addresses;
@@ -174,7 +179,8 @@ EchoOutcome RunEchoMode(const RunContext& run, LaterModes* later) {
     ListReaders lists;
     if (run.options.mailers) lists.mailers = &later->mailers.emplace(true);
     if (run.options.addresses) lists.addresses = &later->addresses.emplace(true);
-    later->sessions.emplace(run.settings.host_log_dir, lists);
+    later->sessions.emplace(run.settings.host_log_dir, lists,
+                            later->node_mode_shares_session_logs);
   }
   run.log.Line(" Processing Incoming Echomail");
   EchoLogCounter counter(run.settings.own_addresses, store);
@@ -361,6 +367,7 @@ void RunDataModes(const RunContext& run, RunOutcome& outcome, const ModeHooks& h
   const int cores = CoresAvailable();
   later.threaded = cores > 1;
   later.utility_log_on_thread = cores > 2;
+  later.node_mode_shares_session_logs = cores > 2;
   std::string report_date;  // shared by the echomail, mailer and address reports
   if (options.echo) {
     RunMode(

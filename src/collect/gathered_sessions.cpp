@@ -58,9 +58,11 @@ struct GatheredSessions::CallerReading {
   ServerLogCounter server{out};
 };
 
-GatheredSessions::GatheredSessions(const std::string& host_log_dir, ListReaders lists)
+GatheredSessions::GatheredSessions(const std::string& host_log_dir, ListReaders lists,
+                                   bool caller_reads_too)
     : host_log_dir_(Anchored(host_log_dir)),
       lists_(lists),
+      caller_reads_too_(caller_reads_too),
       names_(SessionLogNames(host_log_dir_)),
       server_logs_(names_.size() - 1),
       read_(names_.size()),
@@ -134,7 +136,8 @@ std::optional<size_t> GatheredSessions::TakeNextForThread(size_t below) {
 bool GatheredSessions::CallerMayTake(size_t place) const {
   // mis.log and mis.1.log stay with the thread: the lists see them there.
   constexpr size_t kFirstForCaller = 2;
-  return place >= std::max(next_for_thread_, kFirstForCaller) && place < first_for_caller_;
+  return caller_reads_too_ && place >= std::max(next_for_thread_, kFirstForCaller) &&
+         place < first_for_caller_;
 }
 
 std::optional<size_t> GatheredSessions::TakeLastUnstarted() {

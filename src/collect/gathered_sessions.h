@@ -7,10 +7,10 @@
 // store or the activity log before the N mode's turn.
 //
 // The thread reads the logs the lists need first (mis.log, mis.1.log, then
-// fidopoll.log), then the other rotated server logs from mis.2.log on. A
-// caller of NextLog that would wait counts those rotated logs itself instead,
-// from the last one back, until the thread reaches them: the N mode's thread,
-// done with the E mode, shares the rest of the reading.
+// fidopoll.log), then the other rotated server logs from mis.2.log on. When
+// asked to, a caller of NextLog that would wait counts those rotated logs
+// itself instead, from the last one back, until the thread reaches them: the
+// N mode's thread, done with the E mode, shares the rest of the reading.
 #pragma once
 
 #include <atomic>
@@ -31,7 +31,9 @@ class GatheredSessions {
  public:
   // Starts reading the session logs of `host_log_dir`, a plain prefix taken
   // as it resolves now, showing them to `lists`, which must outlive this.
-  GatheredSessions(const std::string& host_log_dir, ListReaders lists);
+  // With `caller_reads_too`, NextLog reads rotated logs rather than wait.
+  GatheredSessions(const std::string& host_log_dir, ListReaders lists,
+                   bool caller_reads_too = false);
   GatheredSessions(const GatheredSessions&) = delete;
   GatheredSessions& operator=(const GatheredSessions&) = delete;
   // Stops the reading before its next line and waits for it; the logs not
@@ -46,8 +48,8 @@ class GatheredSessions {
   };
 
   // The next log read, in order (the session logs' order, as they were named
-  // when the reading started), waiting for it while the reading goes on or
-  // reading a rotated log no one has started meanwhile; nothing once the
+  // when the reading started), waiting for it while the reading goes on (or
+  // reading a rotated log no one has started meanwhile); nothing once the
   // reading ended, or stopped short (a log that could not be opened, memory
   // or the temporary file failing, no thread to be had).
   std::unique_ptr<Log> NextLog();
@@ -70,7 +72,8 @@ class GatheredSessions {
   // One more log read (or not, `log` empty), at `place`.
   void HandOn(size_t place, std::unique_ptr<Log> log);
   // Whether the rotated server log at `place` is one the caller may still
-  // take: not one the lists see, started by no one. Under the lock.
+  // take: the caller reads too, and it is not one the lists see, started by
+  // no one. Under the lock.
   bool CallerMayTake(size_t place) const;
   // The place of the last rotated server log no one has started, now taken
   // for the caller; none when the reading has come that far. Under the lock.
@@ -83,6 +86,7 @@ class GatheredSessions {
 
   std::string host_log_dir_;
   ListReaders lists_;
+  bool caller_reads_too_;
   std::vector<std::string> names_;  // the session logs, the poll log last
   size_t server_logs_;              // how many of names_ are server logs
   std::atomic<bool> stop_{false};

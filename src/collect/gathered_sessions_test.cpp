@@ -125,10 +125,11 @@ TEST(GatheredSessionsTest, ReadsTheSessionLogsWholeAndCountsWhatTheNodeModeWould
   EXPECT_EQ(CompleteLogs(addresses), listed);
 }
 
-// While the thread is still in a long mis.log, the caller waiting for it
-// counts the rotated logs the lists do not read itself, the last first; the
-// logs still come in order, with the counts of the N mode's own reading.
-TEST(GatheredSessionsTest, ACallerThatWouldWaitCountsTheLaterRotatedLogsItself) {
+// While the thread is still in a long mis.log, a caller that reads too
+// counts the rotated logs the lists do not read itself, the last first, and
+// one that does not waits; the logs come in order either way, with the
+// counts of the N mode's own reading.
+TEST(GatheredSessionsTest, ACallerThatReadsTooCountsTheLaterRotatedLogsRatherThanWait) {
   TempDir board;
   Untar(BusyHubBoard(), board.path());
   const std::string host_dir = board.path() + "/orvane/logs/";
@@ -136,50 +137,61 @@ TEST(GatheredSessionsTest, ACallerThatWouldWaitCountsTheLaterRotatedLogsItself) 
   std::string long_log;
   for (int i = 0; i < 40; ++i) long_log += once;
   board.Write("orvane/logs/mis.log", long_log);
-  GatheredMailers mailers(true);
-  std::vector<std::unique_ptr<GatheredSessions::Log>> logs;
-  int32_t counted_by_caller = 0;
-  {
-    GatheredSessions gathered(host_dir, ListReaders{&mailers, nullptr});
-    while (auto log = gathered.NextLog()) logs.push_back(std::move(log));
-    counted_by_caller = gathered.logs_counted_by_caller();
+  const Counted straight = CountStraight(host_dir);
+  for (bool caller_reads_too : {true, false}) {
+    SCOPED_TRACE(caller_reads_too ? "the caller reads too" : "the caller waits");
+    GatheredMailers mailers(true);
+    std::vector<std::unique_ptr<GatheredSessions::Log>> logs;
+    int32_t counted_by_caller = 0;
+    {
+      GatheredSessions gathered(host_dir, ListReaders{&mailers, nullptr}, caller_reads_too);
+      while (auto log = gathered.NextLog()) logs.push_back(std::move(log));
+      counted_by_caller = gathered.logs_counted_by_caller();
+    }
+    EXPECT_EQ(counted_by_caller, caller_reads_too ? 2 : 0);  // mis.3.log and mis.2.log
+    EXPECT_EQ(NamesOf(logs), kBusyHubLogs);
+    EXPECT_EQ(CountHeld(host_dir, logs), straight);
+    mailers.Finish();
+    const std::vector<std::string> listed = {"mis.log", "mis.1.log", "fidopoll.log"};
+    EXPECT_EQ(CompleteLogs(mailers), listed);
   }
-  EXPECT_EQ(counted_by_caller, 2);  // mis.3.log and mis.2.log
-  EXPECT_EQ(NamesOf(logs), kBusyHubLogs);
-  EXPECT_EQ(CountHeld(host_dir, logs), CountStraight(host_dir));
-  mailers.Finish();
-  const std::vector<std::string> listed = {"mis.log", "mis.1.log", "fidopoll.log"};
-  EXPECT_EQ(CompleteLogs(mailers), listed);
 }
 
 // A reading that stops short hands on the logs it read whole, and nothing
-// of the log it stopped in: the N mode reads that one and the rest.
+// of the log it stopped in: the N mode reads that one and the rest. The
+// thread reads the poll log before mis.2.log; a caller that reads too still
+// gets the rotated logs after the poll log when that one is missing.
 TEST(GatheredSessionsTest, ALogThatCannotBeReadEndsTheLogsHandedOn) {
   struct Case {
     const char* name;
     void (*change)(const fs::path& logs);
-    std::vector<std::string> read;  // the logs handed on, each read whole
+    std::vector<std::string> read_alone;  // the logs handed on, each read whole...
+    std::vector<std::string> read_too;    // ...when the caller reads too
   };
   const Case cases[] = {
-      {"no server log", [](const fs::path& logs) { fs::remove(logs / "mis.log"); }, {}},
+      {"no server log", [](const fs::path& logs) { fs::remove(logs / "mis.log"); }, {}, {}},
       {"no poll log", [](const fs::path& logs) { fs::remove(logs / "fidopoll.log"); },
+       {"mis.log", "mis.1.log"},
        {"mis.log", "mis.1.log", "mis.2.log", "mis.3.log"}},
       {"a rotated log that is a directory",
        [](const fs::path& logs) {
          fs::remove(logs / "mis.2.log");
          fs::create_directory(logs / "mis.2.log");
        },
+       {"mis.log", "mis.1.log"},
        {"mis.log", "mis.1.log"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir board;
-    Untar(BusyHubBoard(), board.path());
-    c.change(fs::path(board.path()) / "orvane/logs");
-    GatheredSessions gathered(board.path() + "/orvane/logs/", {});
-    std::vector<std::string> names;
-    while (auto log = gathered.NextLog()) names.push_back(log->name);
-    EXPECT_EQ(names, c.read);
+    for (bool caller_reads_too : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (caller_reads_too ? ", the caller reading too" : ""));
+      TempDir board;
+      Untar(BusyHubBoard(), board.path());
+      c.change(fs::path(board.path()) / "orvane/logs");
+      GatheredSessions gathered(board.path() + "/orvane/logs/", {}, caller_reads_too);
+      std::vector<std::string> names;
+      while (auto log = gathered.NextLog()) names.push_back(log->name);
+      EXPECT_EQ(names, caller_reads_too ? c.read_too : c.read_alone);
+    }
   }
 }
 
