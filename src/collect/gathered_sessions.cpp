@@ -95,11 +95,13 @@ void GatheredSessions::Read() {
     HandOn(place, out.TakeEnded());
   };
   try {
-    // mis.log and mis.1.log, then the poll log: the lists read them in
-    // this order. Then the other server logs, as long as the caller has not
-    // taken them.
+    // When the caller reads too, mis.log and mis.1.log, then the poll log
+    // (the lists read them in this order), then the other server logs, as
+    // long as the caller has not taken them. Otherwise in the N mode's
+    // order, which hands the logs on in the order they are wanted.
     constexpr size_t kListedServerLogs = 2;
-    while (std::optional<size_t> place = TakeNextForThread(kListedServerLogs)) {
+    const size_t before_poll_log = caller_reads_too_ ? kListedServerLogs : server_logs_;
+    while (std::optional<size_t> place = TakeNextForThread(before_poll_log)) {
       count_server_log(*place);
     }
     CountPollLog(reader, out, how);

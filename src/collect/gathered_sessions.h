@@ -6,11 +6,12 @@
 // log counted while the next is still being read. Nothing of it reaches the
 // store or the activity log before the N mode's turn.
 //
-// The thread reads the logs the lists need first (mis.log, mis.1.log, then
-// fidopoll.log), then the other rotated server logs from mis.2.log on. When
-// asked to, a caller of NextLog that would wait counts those rotated logs
-// itself instead, from the last one back, until the thread reaches them: the
-// N mode's thread, done with the E mode, shares the rest of the reading.
+// When asked to, a caller of NextLog that would wait counts the rotated
+// server logs from mis.2.log on (which no list reads) itself instead, from
+// the last one back, until the thread reaches them: the N mode's thread,
+// done with the E mode, shares the rest of the reading. The thread then
+// reads the logs the lists need first (mis.log, mis.1.log, fidopoll.log),
+// and those rotated logs last.
 #pragma once
 
 #include <atomic>

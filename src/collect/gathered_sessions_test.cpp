@@ -158,27 +158,24 @@ TEST(GatheredSessionsTest, ACallerThatReadsTooCountsTheLaterRotatedLogsRatherTha
 }
 
 // A reading that stops short hands on the logs it read whole, and nothing
-// of the log it stopped in: the N mode reads that one and the rest. The
-// thread reads the poll log before mis.2.log; a caller that reads too still
-// gets the rotated logs after the poll log when that one is missing.
+// of the log it stopped in: the N mode reads that one and the rest. The same
+// when the caller reads too (the thread then reads the poll log before
+// mis.2.log, and the caller the rotated logs after it).
 TEST(GatheredSessionsTest, ALogThatCannotBeReadEndsTheLogsHandedOn) {
   struct Case {
     const char* name;
     void (*change)(const fs::path& logs);
-    std::vector<std::string> read_alone;  // the logs handed on, each read whole...
-    std::vector<std::string> read_too;    // ...when the caller reads too
+    std::vector<std::string> read;  // the logs handed on, each read whole
   };
   const Case cases[] = {
-      {"no server log", [](const fs::path& logs) { fs::remove(logs / "mis.log"); }, {}, {}},
+      {"no server log", [](const fs::path& logs) { fs::remove(logs / "mis.log"); }, {}},
       {"no poll log", [](const fs::path& logs) { fs::remove(logs / "fidopoll.log"); },
-       {"mis.log", "mis.1.log"},
        {"mis.log", "mis.1.log", "mis.2.log", "mis.3.log"}},
       {"a rotated log that is a directory",
        [](const fs::path& logs) {
          fs::remove(logs / "mis.2.log");
          fs::create_directory(logs / "mis.2.log");
        },
-       {"mis.log", "mis.1.log"},
        {"mis.log", "mis.1.log"}},
   };
   for (const Case& c : cases) {
@@ -190,7 +187,7 @@ TEST(GatheredSessionsTest, ALogThatCannotBeReadEndsTheLogsHandedOn) {
       GatheredSessions gathered(board.path() + "/orvane/logs/", {}, caller_reads_too);
       std::vector<std::string> names;
       while (auto log = gathered.NextLog()) names.push_back(log->name);
-      EXPECT_EQ(names, caller_reads_too ? c.read_too : c.read_alone);
+      EXPECT_EQ(names, c.read);
     }
   }
 }
