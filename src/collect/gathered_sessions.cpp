@@ -80,11 +80,16 @@ GatheredSessions::~GatheredSessions() {
   if (thread_.joinable()) thread_.join();
 }
 
-void GatheredSessions::Read() {
+SessionLogReading GatheredSessions::Reading() const {
   SessionLogReading how;
   how.open = [this](LineReader& reader, const std::string& name) {
     if (reader.Open(host_log_dir_ + name) != 0) throw ReadingStopped{};
   };
+  return how;
+}
+
+void GatheredSessions::Read() {
+  SessionLogReading how = Reading();
   how.lists = lists_;
   how.stop = &stop_;
   LogsOut out;
@@ -149,13 +154,9 @@ std::optional<size_t> GatheredSessions::TakeLastUnstarted() {
 
 std::unique_ptr<GatheredSessions::Log> GatheredSessions::CountHere(size_t place) {
   if (!caller_) caller_ = std::make_unique<CallerReading>();
-  SessionLogReading how;
-  how.open = [this](LineReader& reader, const std::string& name) {
-    if (reader.Open(host_log_dir_ + name) != 0) throw ReadingStopped{};
-  };
   try {
     CountServerLog(static_cast<int32_t>(place), caller_->server, caller_->reader, caller_->out,
-                   how);
+                   Reading());
   } catch (...) {
     caller_.reset();  // whatever it held of the log is dropped
     return nullptr;   // the N mode reads this log and the rest itself

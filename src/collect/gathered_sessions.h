@@ -25,6 +25,7 @@
 
 #include "collect/gathered_counts.h"
 #include "collect/held_sections.h"
+#include "collect/node_session_logs.h"
 
 namespace hubtally {
 
@@ -69,6 +70,8 @@ class GatheredSessions {
   // Where a log stands, by its place in the session logs' order.
   enum class Slot { kNotRead, kRead, kFailed, kTaken };
 
+  // How a log is opened here: one that cannot be opened ends the reading.
+  SessionLogReading Reading() const;
   void Read();  // the thread's work
   // One more log read (or not, `log` empty), at `place`.
   void HandOn(size_t place, std::unique_ptr<Log> log);
