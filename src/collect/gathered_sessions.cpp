@@ -170,7 +170,6 @@ std::unique_ptr<GatheredSessions::Log> GatheredSessions::NextLog() {
   while (next_to_hand_on_ < slots_.size()) {
     const size_t place = next_to_hand_on_;
     if (slots_[place] == Slot::kRead) {
-      slots_[place] = Slot::kTaken;
       ++next_to_hand_on_;
       return std::move(read_[place]);
     }

@@ -68,7 +68,7 @@ class GatheredSessions {
   struct CallerReading;
 
   // Where a log stands, by its place in the session logs' order.
-  enum class Slot { kNotRead, kRead, kFailed, kTaken };
+  enum class Slot { kNotRead, kRead, kFailed };
 
   // How a log is opened here: one that cannot be opened ends the reading.
   SessionLogReading Reading() const;
