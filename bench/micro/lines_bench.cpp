@@ -5,6 +5,7 @@
 
 #include "base/line_reader.h"
 #include "base/text_field.h"
+#include "collect/node_collectors.h"
 #include "collect/node_count_rules.h"
 #include "sample_lines.h"
 
@@ -56,6 +57,36 @@ void BM_ServerMarkers(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lines.size()));
 }
 BENCHMARK(BM_ServerMarkers);
+
+// Counts that are only counted.
+class DiscardedCounts final : public hubtally::SectionedNodeCounts {
+ public:
+  void StartLog(std::string_view, hubtally::NewNodeText) override {}
+  void StartSection(std::string_view) override {}
+  void Add(std::string_view, hubtally::NodeCount, int32_t) override { ++adds; }
+  void AddHeld(hubtally::HeldCounts&) override {}
+  int64_t adds = 0;
+};
+
+// The server-log counter on every line of a 32 MB server log read from the
+// file: the line ends, the marker searches, and what the marked lines count.
+void BM_ServerLogCounter(benchmark::State& state) {
+  microbench::ScratchDirectory dir;
+  const std::string text = microbench::Text(microbench::ServerLines(), 32 << 20);
+  std::ofstream("mis.log", std::ios::binary) << text;
+  for (auto _ : state) {
+    DiscardedCounts out;
+    hubtally::ServerLogCounter counter(out);
+    LineReader reader;
+    reader.Open("mis.log");
+    counter.StartLog("mis.log");
+    std::string_view line;
+    while (reader.Next(line)) counter.Line(reader, line);
+    benchmark::DoNotOptimize(out.adds);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ServerLogCounter)->Unit(benchmark::kMillisecond);
 
 // The echomail and node collectors' tests and cuts on every utility-log line.
 void BM_UtilityFields(benchmark::State& state) {

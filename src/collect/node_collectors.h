@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/activity_log.h"
+#include "base/line_markers.h"
 #include "base/line_reader.h"
 #include "base/marker_scan.h"
 #include "base/report_date.h"
@@ -65,19 +66,24 @@ class ServerLogCounter {
 
   static constexpr int32_t kInstances = 15;
 
- private:
-  struct Markers {
-    MarkerScan key{" BINKP "};
-    MarkerScans<4> kinds{{"Authenticating ", "Unsecured session", "Receiving: ", "Sending: "}};
-    // The line kinds, by their bit in what `kinds` finds.
-    enum Kind : uint32_t { kAuthenticating = 1, kUnsecured = 2, kReceiving = 4, kSending = 8 };
+  // The markers a line is looked through for, by their bit in what the
+  // search finds: the instance key, then the line kinds.
+  enum Marker : uint32_t {
+    kKey = 1,
+    kAuthenticating = 2,
+    kUnsecured = 4,
+    kReceiving = 8,
+    kSending = 16
   };
+
+ private:
   static constexpr size_t kPassSlots = kInstances + 1;  // indexed by the pass number, 1 to 15
 
   void Count(int pass, NodeCount what, std::string_view address, int32_t amount);
 
   SectionedNodeCounts& out_;
-  Markers markers_;
+  LineMarkers<5> markers_{
+      {" BINKP ", "Authenticating ", "Unsecured session", "Receiving: ", "Sending: "}};
   uint32_t in_group_ = 0;                        // bit n: pass n is inside a group
   std::array<std::string, kPassSlots> current_;  // each pass's current address
   std::array<HeldCounts, kPassSlots> later_;     // the counts of passes 2 to 15
@@ -98,7 +104,7 @@ class PollLogCounter {
   std::string current_;  // the node being polled
   // The line kinds, by their bit in what `kinds_` finds.
   enum Kind : uint32_t { kPoll = 1, kReceiving = 2, kSending = 4 };
-  MarkerScans<3> kinds_{{" Polling BINKP node ", "Receiving: ", "Sending: "}};
+  LineMarkers<3> kinds_{{" Polling BINKP node ", "Receiving: ", "Sending: "}};
 };
 
 // Whole logs, already open, from the first line to the last. Each returns

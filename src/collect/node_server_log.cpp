@@ -2,7 +2,7 @@
 #include <bit>
 #include <string>
 
-#include "base/marker_scan.h"
+#include "base/line_markers.h"
 #include "base/text_field.h"
 #include "collect/node_collectors.h"
 #include "collect/node_count_rules.h"
@@ -21,12 +21,12 @@ struct LineMarks {
   bool Matters() const { return keys || authenticating || unsecured || receiving || sending; }
 };
 
-// The instance keys a line holds: " BINKP " followed by the instance's
-// number (no leading zero), itself followed by a non-digit or the line's end.
-uint32_t InstanceKeys(MarkerScan& key, const LineReader& log, std::string_view line) {
-  uint32_t keys = 0;
-  for (size_t at = key.Find(log, line); at != std::string_view::npos;
-       at = key.Find(log, line, at + 1)) {
+// The line's marks, from the markers it holds. The instance keys: " BINKP "
+// followed by the instance's number (no leading zero), itself followed by a
+// non-digit or the line's end.
+LineMarks MarksOf(LineMarkers<5>& markers, const LineReader& log, std::string_view line) {
+  LineMarks m;
+  const uint32_t held = markers.In(log, line, [&](size_t at) {
     std::string_view rest = line.substr(at + kKey.size());
     int32_t n = 0;
     size_t digits = 0;
@@ -34,20 +34,12 @@ uint32_t InstanceKeys(MarkerScan& key, const LineReader& log, std::string_view l
       n = n * 10 + (rest[digits++] - '0');
     }
     bool ends = digits == rest.size() || rest[digits] < '0' || rest[digits] > '9';
-    if (digits > 0 && ends && rest[0] != '0' && n <= kInstances) keys |= uint32_t{1} << n;
-  }
-  return keys;
-}
-
-template <class Markers>
-LineMarks MarksOf(Markers& markers, const LineReader& log, std::string_view line) {
-  LineMarks m;
-  m.keys = InstanceKeys(markers.key, log, line);
-  const uint32_t kinds = markers.kinds.In(log, line);
-  m.authenticating = kinds & Markers::kAuthenticating;
-  m.unsecured = kinds & Markers::kUnsecured;
-  m.receiving = kinds & Markers::kReceiving;
-  m.sending = kinds & Markers::kSending;
+    if (digits > 0 && ends && rest[0] != '0' && n <= kInstances) m.keys |= uint32_t{1} << n;
+  });
+  m.authenticating = held & ServerLogCounter::kAuthenticating;
+  m.unsecured = held & ServerLogCounter::kUnsecured;
+  m.receiving = held & ServerLogCounter::kReceiving;
+  m.sending = held & ServerLogCounter::kSending;
   return m;
 }
 
@@ -81,7 +73,7 @@ std::string_view ServerLogNewNodeText(NodeCount what) {
 }
 
 void ServerLogCounter::StartLog(std::string_view name) {
-  markers_ = Markers{};
+  markers_.Forget();
   in_group_ = 0;
   for (std::string& address : current_) address.clear();
   out_.StartLog(name, ServerLogNewNodeText);

@@ -1,0 +1,108 @@
+#include "base/line_markers.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/random_log.h"
+#include "support/scratch_run.h"
+#include "support/small_random.h"
+
+namespace hubtally {
+namespace {
+
+// Every place of a line where `marker` starts, overlapping ones included, as
+// a walk with FindMarker finds them.
+std::vector<size_t> Occurrences(std::string_view line, std::string_view marker) {
+  std::vector<size_t> out;
+  for (size_t from = 0; from <= line.size();) {
+    const size_t at = FindMarker(line.substr(from), marker);
+    if (at == std::string_view::npos) break;
+    out.push_back(from + at);
+    from += at + 1;
+  }
+  return out;
+}
+
+// Each line's answer is what each marker's own search of the line answers,
+// and marker 0's occurrences are the walk's, however the lines fall across
+// the blocks compared at once and the reader's buffer: lines without any,
+// lines with several, long lines across the buffer's edges, the file's last
+// block cut short, reads of a few hundred bytes that move the buffer often.
+TEST(LineMarkersTest, AnswersAsASearchOfTheLineForEachMarkerDoes) {
+  ScratchRun f;
+  const std::array<std::string_view, 5> sets[] = {
+      {" BINKP ", "Sending: ", "ADR ", "@", " to "},
+      {"Sending: ", "BINKP", "yy", " BINKP ", "x"},
+      {"  ", "to ", "Send", "", " "},
+  };
+  for (uint32_t seed : {4u, 5u}) {
+    f.dir.Write("t.log", RandomLog(seed) + "xx BINKP");  // the last line has no line end
+    for (size_t read_limit : {SIZE_MAX, size_t{333}}) {
+      for (const auto& markers : sets) {
+        LineReader reader(read_limit);
+        ASSERT_EQ(reader.Open("t.log"), 0);
+        LineMarkers<5> search(markers);
+        auto expected = [&](std::string_view line) {
+          uint32_t held = 0;
+          for (size_t k = 0; k < markers.size(); ++k) {
+            if (Holds(line, markers[k])) held |= uint32_t{1} << k;
+          }
+          return held;
+        };
+        std::string_view line;
+        size_t lines = 0, quiet = 0, several = 0;
+        while (reader.Next(line)) {
+          ++lines;
+          std::vector<size_t> found;
+          const uint32_t held = search.In(reader, line, [&](size_t at) { found.push_back(at); });
+          const uint32_t want = expected(line);
+          ASSERT_EQ(held, want) << "line " << lines << " [" << markers[0] << "]";
+          ASSERT_EQ(found, Occurrences(line, markers[0])) << "line " << lines;
+          quiet += want == 0;
+          several += found.size() > 1;
+        }
+        EXPECT_GT(several, 0u);
+        if (!markers[3].empty()) {
+          EXPECT_GT(quiet, 0u);
+        }
+        // Opened again, the same reader starts its stretches over: the
+        // answers hold from the top once the search forgets.
+        ASSERT_EQ(reader.Open("t.log"), 0);
+        search.Forget();
+        ASSERT_TRUE(reader.Next(line));
+        ASSERT_EQ(search.In(reader, line), expected(line));
+      }
+    }
+  }
+}
+
+// The comparison sixteen bytes at a time and the one a word at a time (the
+// one targets without SSE2 run) mark the same places as a byte-wise one,
+// for one byte or several, bytes above 127 and NUL included.
+TEST(LineMarkersTest, EveryWayOfComparingABlockAgrees) {
+  SmallRandom random{7};
+  const std::string kBytes = std::string(" BA\0\x7f\x80\xff\x01b", 9);
+  std::string block(kMarkBlock, ' ');
+  for (int t = 0; t < 3000; ++t) {
+    for (char& c : block) c = kBytes[random(kBytes.size())];
+    const std::string set = kBytes.substr(random(kBytes.size()), 1 + random(3));
+    uint64_t want = 0, by_words = 0;
+    for (size_t i = 0; i < block.size(); ++i) {
+      if (set.find(block[i]) != std::string::npos) want |= uint64_t{1} << i;
+    }
+    for (size_t w = 0; w < kMarkBlock / 8; ++w) {
+      for (char c : set) {
+        by_words |= WordBytesEqual(LittleEndianWord(block.data() + 8 * w), c) << (8 * w);
+      }
+    }
+    ASSERT_EQ(Bytes64(block.data()).EqualAny(set), want) << t;
+    ASSERT_EQ(by_words, want) << t;
+  }
+}
+
+}  // namespace
+}  // namespace hubtally
