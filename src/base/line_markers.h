@@ -42,50 +42,62 @@ inline uint64_t LittleEndianWord(const char* p) {
   return word;
 }
 
-// The 64 bytes at `p`, held for comparing with bytes: sixteen at a time
-// where the target has SSE2, a word at a time elsewhere.
-class Bytes64 {
+// The 64 bytes at `p`, held for comparing with bytes a word at a time: the
+// way every target can run.
+class WordBytes64 {
  public:
-  explicit Bytes64(const char* p) {
-    for (size_t i = 0; i < kParts; ++i) parts_[i] = Load(p + i * kPartBytes);
+  explicit WordBytes64(const char* p) {
+    for (size_t i = 0; i < kWords; ++i) words_[i] = LittleEndianWord(p + 8 * i);
   }
 
   // Bit i set: byte i is one of `set`.
   uint64_t EqualAny(std::span<const char> set) const {
     uint64_t mask = 0;
-#if defined(__SSE2__)
-    __m128i any[kParts];
-    for (__m128i& part : any) part = _mm_setzero_si128();
     for (char c : set) {
-      const __m128i want = _mm_set1_epi8(c);
-      for (size_t i = 0; i < kParts; ++i)
-        any[i] = _mm_or_si128(any[i], _mm_cmpeq_epi8(parts_[i], want));
+      for (size_t i = 0; i < kWords; ++i) mask |= WordBytesEqual(words_[i], c) << (8 * i);
     }
-    for (size_t i = 0; i < kParts; ++i) {
-      mask |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(any[i])))
-              << (i * kPartBytes);
-    }
-#else
-    for (char c : set) {
-      for (size_t i = 0; i < kParts; ++i) mask |= WordBytesEqual(parts_[i], c) << (i * kPartBytes);
-    }
-#endif
     return mask;
   }
 
  private:
-#if defined(__SSE2__)
-  using Part = __m128i;
-  static constexpr size_t kPartBytes = 16;
-  static Part Load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-#else
-  using Part = uint64_t;
-  static constexpr size_t kPartBytes = 8;
-  static Part Load(const char* p) { return LittleEndianWord(p); }
-#endif
-  static constexpr size_t kParts = kMarkBlock / kPartBytes;
-  Part parts_[kParts];
+  static constexpr size_t kWords = kMarkBlock / 8;
+  uint64_t words_[kWords];
 };
+
+#if defined(__SSE2__)
+// The same sixteen bytes at a time, where the target has SSE2.
+class Sse2Bytes64 {
+ public:
+  explicit Sse2Bytes64(const char* p) {
+    for (size_t i = 0; i < kParts; ++i) {
+      parts_[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    }
+  }
+
+  uint64_t EqualAny(std::span<const char> set) const {
+    __m128i any[kParts];
+    for (__m128i& part : any) part = _mm_setzero_si128();
+    for (char c : set) {
+      const __m128i want = _mm_set1_epi8(c);
+      for (size_t i = 0; i < kParts; ++i) {
+        any[i] = _mm_or_si128(any[i], _mm_cmpeq_epi8(parts_[i], want));
+      }
+    }
+    uint64_t mask = 0;
+    for (size_t i = 0; i < kParts; ++i) {
+      mask |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(any[i]))) << (16 * i);
+    }
+    return mask;
+  }
+
+ private:
+  static constexpr size_t kParts = kMarkBlock / 16;
+  __m128i parts_[kParts];
+};
+using Bytes64 = Sse2Bytes64;
+#else
+using Bytes64 = WordBytes64;
+#endif
 
 template <size_t N>
 class LineMarkers {

@@ -90,17 +90,12 @@ TEST(LineMarkersTest, EveryWayOfComparingABlockAgrees) {
   for (int t = 0; t < 3000; ++t) {
     for (char& c : block) c = kBytes[random(kBytes.size())];
     const std::string set = kBytes.substr(random(kBytes.size()), 1 + random(3));
-    uint64_t want = 0, by_words = 0;
+    uint64_t want = 0;
     for (size_t i = 0; i < block.size(); ++i) {
       if (set.find(block[i]) != std::string::npos) want |= uint64_t{1} << i;
     }
-    for (size_t w = 0; w < kMarkBlock / 8; ++w) {
-      for (char c : set) {
-        by_words |= WordBytesEqual(LittleEndianWord(block.data() + 8 * w), c) << (8 * w);
-      }
-    }
     ASSERT_EQ(Bytes64(block.data()).EqualAny(set), want) << t;
-    ASSERT_EQ(by_words, want) << t;
+    ASSERT_EQ(WordBytes64(block.data()).EqualAny(set), want) << t;
   }
 }
 
