@@ -6,6 +6,7 @@
 #include "base/run_error.h"
 #include "base/whole_file.h"
 #include "post/msgid_serial.h"
+#include "post/packet_address.h"
 #include "post/packet_format.h"
 #include "post/packet_writer.h"
 #include "post/report_packet.h"
@@ -36,8 +37,6 @@ bool IsTag(std::string_view echo) {
     return byte <= ' ' || byte == 0x7F;
   });
 }
-
-bool Fits16(int32_t value) { return value >= 0 && value <= 0xFFFF; }
 
 // A path of the settings, relative to the run directory unless absolute.
 std::string InRunDirectory(const RunContext& run, const std::string& path) {
@@ -114,9 +113,10 @@ std::string PostSettingsProblem(const Settings& settings) {
   if (post.dir.empty()) return "PostDir= is empty; it names the directory the packet goes to";
   if (settings.own_addresses.empty()) return "no NetAddress= gives the board's address";
   const OwnAddress& own = settings.own_addresses.front();
-  if (own.zone == 0 || !Fits16(own.zone) || !Fits16(own.net) || !Fits16(own.node)) {
-    return "the first NetAddress= (" + own.address_text +
-           ") is no packet address: zone 1 to 65535, net and node 0 to 65535";
+  if (!ReadPacketAddress(own.value)) {
+    return "the first NetAddress= (" + own.value +
+           ") is no packet address: zone:net/node[.point][@domain], zone 1 to 65535, net, node "
+           "and point 0 to 65535";
   }
   if (post.password.size() > kPasswordLimit) return "PostPassword= is longer than 8 characters";
   if (!post.charset.empty() && !SameLetters(post.charset, "CP437") &&
@@ -128,11 +128,9 @@ std::string PostSettingsProblem(const Settings& settings) {
 
 EchoPoster PosterOf(const Settings& settings, const ProgramIdentity& program) {
   const PostSettings& post = settings.post;
-  const OwnAddress& own = settings.own_addresses.front();
   EchoPoster poster;
   poster.echo = post.echo;
-  poster.address = {static_cast<uint16_t>(own.zone), static_cast<uint16_t>(own.net),
-                    static_cast<uint16_t>(own.node), 0};
+  poster.address = ReadPacketAddress(settings.own_addresses.front().value).value_or(FidoAddress{});
   poster.board_name = settings.board_name;
   poster.from = !post.from.empty()        ? post.from
                 : !settings.sysop.empty() ? settings.sysop

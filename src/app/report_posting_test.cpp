@@ -56,6 +56,12 @@ class PostingRun : public ScratchRun {
   OutputProblems problems{log};
 };
 
+std::string NoPacketAddress(const std::string& value) {
+  return "the first NetAddress= (" + value +
+         ") is no packet address: zone:net/node[.point][@domain], zone 1 to 65535, net, node and "
+         "point 0 to 65535";
+}
+
 TEST(ReportPostingTest, SettingsThatCannotPostAreNamed) {
   struct Case {
     const char* what;
@@ -76,18 +82,23 @@ TEST(ReportPostingTest, SettingsThatCannotPostAreNamed) {
        "PostDir= is empty; it names the directory the packet goes to"},
       {"no address", [](Settings& s) { s.own_addresses.clear(); },
        "no NetAddress= gives the board's address"},
+      {"a point", [](Settings& s) { s.own_addresses[0] = ParseOwnAddress("1:3641/12.5@fidonet"); },
+       ""},
+      {"no node", [](Settings& s) { s.own_addresses[0] = ParseOwnAddress("1:3641@fidonet"); },
+       NoPacketAddress("1:3641@fidonet")},
+      {"a letter after the node",
+       [](Settings& s) { s.own_addresses[0] = ParseOwnAddress("1:3641/12x"); },
+       NoPacketAddress("1:3641/12x")},
       {"zone 0", [](Settings& s) { s.own_addresses[0] = ParseOwnAddress("garbage"); },
-       "the first NetAddress= (0:0/0) is no packet address: zone 1 to 65535, net and node 0 to "
-       "65535"},
+       NoPacketAddress("garbage")},
       {"net past 16 bits", [](Settings& s) { s.own_addresses[0] = ParseOwnAddress("1:65536/1"); },
-       "the first NetAddress= (1:65536/1) is no packet address: zone 1 to 65535, net and node 0 "
-       "to 65535"},
+       NoPacketAddress("1:65536/1")},
       {"negative node", [](Settings& s) { s.own_addresses[0] = ParseOwnAddress("1:2/-3"); },
-       "the first NetAddress= (1:2/-3) is no packet address: zone 1 to 65535, net and node 0 to "
-       "65535"},
+       NoPacketAddress("1:2/-3")},
       {"zone past 16 bits", [](Settings& s) { s.own_addresses[0] = ParseOwnAddress("65536:2/3"); },
-       "the first NetAddress= (65536:2/3) is no packet address: zone 1 to 65535, net and node 0 "
-       "to 65535"},
+       NoPacketAddress("65536:2/3")},
+      {"only the first address counts",
+       [](Settings& s) { s.own_addresses[1] = ParseOwnAddress("44:100"); }, ""},
       {"nine-character password", [](Settings& s) { s.post.password = "123456789"; },
        "PostPassword= is longer than 8 characters"},
       {"other charset", [](Settings& s) { s.post.charset = "LATIN-1"; },
@@ -121,6 +132,10 @@ TEST(ReportPostingTest, PosterTakesTheFirstAddressAndItsDefaults) {
   settings.post.from.clear();
   settings.sysop.clear();
   EXPECT_EQ(PosterOf(settings, {"2.0.0.0", "Linux/64"}).from, "hubtally");
+
+  // A point posts as itself, not as its boss.
+  settings.own_addresses[0] = ParseOwnAddress("1:3641/12.5@fidonet");
+  EXPECT_EQ(AddressText(PosterOf(settings, {"2.0.0.0", "Linux/64"}).address), "1:3641/12.5");
 }
 
 TEST(ReportPostingTest, ReportsOfTheRunFollowTheModeOrder) {

@@ -22,6 +22,7 @@ OwnAddress ParseOwnAddress(std::string_view value) {
   a.network = std::string(UpTo(AfterOrWhole(value, '@'), " ").substr(0, kNetworkNameWidth));
   a.zone_text = std::to_string(a.zone);
   a.address_text = a.zone_text + ":" + std::to_string(a.net) + "/" + std::to_string(a.node);
+  a.value = value;
   return a;
 }
 

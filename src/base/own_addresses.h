@@ -22,6 +22,7 @@ struct OwnAddress {
   // The written forms the lookups compare against, made once when read.
   std::string address_text;  // zone ":" net "/" node
   std::string zone_text;     // zone
+  std::string value;         // the value as the settings give it, for readings of their own
 };
 
 using OwnAddresses = std::vector<OwnAddress>;

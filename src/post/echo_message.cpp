@@ -110,14 +110,21 @@ std::string MessageText(const EchoPoster& poster, std::string_view part, uint32_
   text.reserve(part.size() + 512);
   text += "AREA:" + LineSafe(poster.echo) + "\r";
   AppendKludge(text, "MSGID: " + AddressText(poster.address) + " " + SerialText(serial));
+  // The packed message holds the boss's net and node only; the point is here.
+  if (poster.address.point != 0) AppendKludge(text, "FMPT " + std::to_string(poster.address.point));
   AppendKludge(text, "PID: " + program);
   AppendKludge(text, "TZUTC: " + UtcOffsetText(utc_offset_minutes));
   AppendKludge(text, poster.charset == Charset::kUtf8 ? "CHRS: UTF-8 4" : "CHRS: CP437 2");
   AppendLines(text, part);
   text += "--- " + program + "\r";
   text += OriginLine(poster) + "\r";
-  text += "SEEN-BY: " + NetNode(poster.address) + "\r";
-  AppendKludge(text, "PATH: " + NetNode(poster.address));
+  // SEEN-BY and PATH name nodes, net/node. A point is in neither, and its
+  // boss's net/node there would tell the point's own tosser that the boss
+  // has seen the message: one that checks SEEN-BY never sends it on.
+  if (poster.address.point == 0) {
+    text += "SEEN-BY: " + NetNode(poster.address) + "\r";
+    AppendKludge(text, "PATH: " + NetNode(poster.address));
+  }
   return text;
 }
 

@@ -4,16 +4,18 @@
 //
 //   AREA:<echo>                           which echo it goes into
 //   ^AMSGID: <address> <8 hex digits>     unique per message, across runs too
+//   ^AFMPT <point>                        only when the board is a point
 //   ^APID: hubtally <version>             the program that wrote it
 //   ^ATZUTC: <[-]hhmm>                    the local zone's offset from UTC
 //   ^ACHRS: CP437 2 | UTF-8 4             the character set of the report bytes
 //   <the report's lines>                  each ended by CR
 //   --- hubtally <version>                the tear line
 //    * Origin: <board name> (<address>)   at most 79 characters
-//   SEEN-BY: <net>/<node>                 the board's own address
-//   ^APATH: <net>/<node>
+//   SEEN-BY: <net>/<node>                 the board's own address; a point
+//   ^APATH: <net>/<node>                  writes neither line
 //
-// (^A is the byte 0x01 that opens a kludge line; every line ends with CR.)
+// (^A is the byte 0x01 that opens a kludge line; every line ends with CR;
+// the address is zone:net/node, and .point for a point.)
 // The report's bytes pass through as they are, but for what a tosser would
 // read as structure: a NUL would end the message, a CR would start a new
 // line and a 0x01 a kludge line, so each becomes "?"; a line that begins

@@ -134,6 +134,23 @@ TEST(EchoMessageTest, WhatATosserReadsAsStructureIsDefused) {
   EXPECT_EQ(text.find('\0'), std::string::npos);
 }
 
+TEST(EchoMessageTest, APointSignsAsAPointAndLeavesSeenByAndPathToTheNodes) {
+  EchoPoster poster = Poster();
+  poster.address.point = 5;
+  EXPECT_EQ(MessageText(poster, "Report\n", 0x65a1b2c3, 60),
+            "AREA:LCB_STATS\r"
+            "\x01MSGID: 1:3641/12.5 65a1b2c3\r"
+            "\x01"
+            "FMPT 5\r"
+            "\x01PID: hubtally 2.0.0.0\r"
+            "\x01TZUTC: 0100\r"
+            "\x01"
+            "CHRS: CP437 2\r"
+            "Report\r"
+            "--- hubtally 2.0.0.0\r"
+            " * Origin: Linden Creek BBS (1:3641/12.5)\r");
+}
+
 TEST(EchoMessageTest, OriginLineIsCutToSeventyNineCharacters) {
   EchoPoster poster = Poster();
   poster.board_name = std::string(100, 'B');
@@ -147,7 +164,8 @@ TEST(EchoMessageTest, OriginLineIsCutToSeventyNineCharacters) {
 
 TEST(EchoMessageTest, MessagesFollowTheReportsWithConsecutiveSerials) {
   std::string big;
-  while (big.size() <= kMessageTextLimit) big += std::string(77, 'n') + "\n";
+  // Built by appending: g++ 12 warns falsely (-Warray-bounds) of a string + "\n".
+  while (big.size() <= kMessageTextLimit) big.append(77, 'n').push_back('\n');
   std::vector<ReportToPost> reports = {{"Echomail report", "Dec 11", "e\n"},
                                        {"Node connection summary", "Dec 11", big},
                                        {"Mailer report", "Dec 11", "m\n"}};

@@ -23,18 +23,19 @@
 //   26     8   password, padded with NULs (none after eight characters)
 //   34     2   origin zone
 //   36     2   destination zone
-//   38     2   auxiliary net: 0, the origin being no point
+//   38     2   auxiliary net: 0; a point's net is its boss's, at offset 20
 //   40     2   capability word, its two bytes swapped: 0x0100
 //   42     1   product code, high byte
 //   43     1   product revision, minor
 //   44     2   capability word: 0x0001, type 2+ understood
 //   46     2   origin zone
 //   48     2   destination zone
-//   50     2   origin point
+//   50     2   origin point (0 for a node)
 //   52     2   destination point
 //   54     4   product data: 0
 //
-// Packed message, 34 bytes and four NUL-ended fields:
+// Packed message, 34 bytes and four NUL-ended fields (no point: a point's
+// messages carry its boss's net and node, and the point in an FMPT line):
 //    0     2   message type: 2
 //    2     2   origin node
 //    4     2   destination node

@@ -56,6 +56,30 @@ TEST(ReportPacketTest, ReadsBackAsAHeaderFromAndToTheBoardAndOneMessageEach) {
   }
 }
 
+TEST(ReportPacketTest, APointIsInThePointFieldsAndItsBossInTheNetAndNodeFields) {
+  EchoPoster poster = BoardPoster();
+  poster.address.point = 9;
+  ReadPacket packet =
+      ParsePacket(ReportPacket(poster, "", {{"Mailer report", "AREA:LCB_STATS\rm\r"}}, {}));
+  ASSERT_EQ(packet.problem, "");
+  const std::string& header = packet.header;
+  for (auto [offset, value] : {std::pair<size_t, int>{0, 7},  // origin node
+                               {2, 7},                       // destination node
+                               {20, 100},                    // origin net
+                               {22, 100},                    // destination net
+                               {38, 0},                      // auxiliary net
+                               {46, 44},                     // origin zone
+                               {48, 44},                     // destination zone
+                               {50, 9},                      // origin point
+                               {52, 9}}) {                   // destination point
+    EXPECT_EQ(Get16At(header, offset), value) << "offset " << offset;
+  }
+  ASSERT_EQ(packet.messages.size(), 1u);
+  EXPECT_EQ(packet.messages[0].origin_net, 100);
+  EXPECT_EQ(packet.messages[0].origin_node, 7);
+  EXPECT_EQ(packet.messages[0].destination_node, 7);
+}
+
 TEST(ReportPacketTest, RevisionBytesKeepTheVersionsFirstTwoNumbersWithinAByte) {
   for (auto [version, major, minor] : {std::tuple<const char*, int, int>{"2.0.0.0", 2, 0},
                                        {"0.255", 0, 255},

@@ -138,8 +138,8 @@ const PostFault kPostFaults[] = {
      "PostPassword= is longer than 8 characters"},
     {"NetAddress= past 16 bits",
      "NetAddress=1:", "NetAddress=70000:3641/12@fidonet\nNetAddress=1:3641/12@fidonet",
-     "the first NetAddress= (70000:3641/12) is no packet address: zone 1 to 65535, net and node 0 "
-     "to 65535"},
+     "the first NetAddress= (70000:3641/12@fidonet) is no packet address: "
+     "zone:net/node[.point][@domain], zone 1 to 65535, net, node and point 0 to 65535"},
 };
 
 void PrintTo(const PostFault& c, std::ostream* os) { *os << c.what; }
