@@ -10,9 +10,16 @@ namespace {
 
 constexpr size_t kOriginLineLimit = 79;
 
-// The bytes a tosser reads as structure inside a text: NUL ends the message,
-// CR ends a line, 0x01 opens a kludge line.
-bool IsStructureByte(char c) { return c == '\0' || c == '\r' || c == '\x01'; }
+// The bytes a posted line shows as "?": every control byte but the tab. A
+// tosser reads three of them as structure (NUL ends the message, CR ends a
+// line, 0x01 opens a kludge line), and the others reach the reader's
+// terminal, where an escape byte starts a sequence that can clear the
+// screen or retitle the window; the names in a report come from remote
+// systems. Bytes from 0x80 up are characters of CP437 or UTF-8 and pass.
+bool ShownAsQuestionMark(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return (byte < 0x20 && c != '\t') || byte == 0x7F;
+}
 
 // The report's lines, each ended by CR instead of its line feed. A line
 // that begins as a SEEN-BY line would be taken for one, and dropped or
@@ -22,16 +29,17 @@ void AppendLines(std::string& out, std::string_view part) {
     size_t feed = part.find('\n');
     std::string_view line = part.substr(0, feed);
     if (line.starts_with("SEEN-BY:")) out.push_back(' ');
-    for (char c : line) out.push_back(IsStructureByte(c) ? '?' : c);
+    for (char c : line) out.push_back(ShownAsQuestionMark(c) ? '?' : c);
     out.push_back('\r');
     part.remove_prefix(feed == std::string_view::npos ? part.size() : feed + 1);
   }
 }
 
-// A text from the settings on a line of the message: no structure bytes.
+// A text from the settings on a line of the message, shown as the report's
+// lines are.
 std::string LineSafe(std::string_view text) {
   std::string out(text);
-  std::replace_if(out.begin(), out.end(), IsStructureByte, '?');
+  std::replace_if(out.begin(), out.end(), ShownAsQuestionMark, '?');
   return out;
 }
 

@@ -15,12 +15,13 @@
 //   ^APATH: <net>/<node>                  writes neither line
 //
 // (^A is the byte 0x01 that opens a kludge line; every line ends with CR;
-// the address is zone:net/node, and .point for a point.)
-// The report's bytes pass through as they are, but for what a tosser would
-// read as structure: a NUL would end the message, a CR would start a new
-// line and a 0x01 a kludge line, so each becomes "?"; a line that begins
-// with "SEEN-BY:" would be taken for a SEEN-BY line, so it gets one space
-// in front.
+// the address is zone:net/node, and .point for a point.) The report's bytes
+// pass through as they are, but for the control bytes other than the tab:
+// each shows as "?". Three of them a tosser reads as structure (a NUL would
+// end the message, a CR start a new line, a 0x01 a kludge line), the others
+// a reader's terminal obeys (an escape byte starts a sequence that can clear
+// the screen). A line that begins with "SEEN-BY:" would be taken for a
+// SEEN-BY line, so it gets one space in front.
 #pragma once
 
 #include <cstddef>

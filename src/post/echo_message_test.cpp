@@ -134,6 +134,36 @@ TEST(EchoMessageTest, WhatATosserReadsAsStructureIsDefused) {
   EXPECT_EQ(text.find('\0'), std::string::npos);
 }
 
+TEST(EchoMessageTest, EveryControlByteButTheTabShowsAsAQuestionMark) {
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte == '\n') continue;
+    const char c = static_cast<char>(byte);
+    const bool shown = (byte < 0x20 && byte != '\t') || byte == 0x7F;
+    std::string text = MessageText(Poster(), std::string("a") + c + "z\n", 1, 0);
+    EXPECT_NE(text.find(std::string("\ra") + (shown ? '?' : c) + "z\r--- "), std::string::npos)
+        << "byte " << byte;
+  }
+}
+
+TEST(EchoMessageTest, NamesThatWouldDriveAReadersTerminalArriveAsText) {
+  // An echo and a node named by remote systems, as the reports list them,
+  // and a board name of the settings on the origin line.
+  EchoPoster poster = Poster();
+  poster.board_name = "Linden\x1b[5m Creek";
+  std::string text = MessageText(poster,
+                                 "  \x1b[2J\x1b]0;pwned\a      12\n"
+                                 "  1:3641/99\t\x1b[31mRED\x7f\n",
+                                 1, 0);
+  EXPECT_NE(text.find("\r  ?[2J?]0;pwned?      12\r  1:3641/99\t?[31mRED?\r--- "),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\r * Origin: Linden?[5m Creek (1:3641/12)\r"), std::string::npos) << text;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(byte >= 0x20 || c == '\t' || c == '\r' || c == '\x01') << int{byte};
+  }
+}
+
 TEST(EchoMessageTest, APointSignsAsAPointAndLeavesSeenByAndPathToTheNodes) {
   EchoPoster poster = Poster();
   poster.address.point = 5;

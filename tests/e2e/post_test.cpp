@@ -108,6 +108,49 @@ TEST(PostTest, SampleBoardPostsOnePacketPerRunThatReadsBackAsItsReports) {
   EXPECT_TRUE(dir.Exists("hubtally.msgid"));
 }
 
+// The name of the one new packet in the board's inbound/.
+std::string OnlyPacket(const TempDir& dir) {
+  std::vector<std::string> packets = EntriesOf(dir / "inbound");
+  std::erase(packets, "README");
+  return packets.size() == 1 ? packets[0] : "";
+}
+
+TEST(PostTest, NamesOfRemoteSystemsKeepTheirBytesInReportAndLogButArriveAsTextWhenPosted) {
+  TempDir dir;
+  CopySampleBoard(dir);
+  // An echo and a node whose names would clear a reader's screen, retitle
+  // the window and turn the text red.
+  std::string log_lines =
+      "+ Dec 11 00:14:07 Import #8 to \x1b[2J\x1b]0;pwned\a\n"
+      "+ Dec 11 00:14:09 Export NIGHT_OWLS to \x1b[31mRED\n";
+  dir.Write("hostlogs/mutil.log", dir.Read("hostlogs/mutil.log") + log_lines);
+
+  RunResult result = RunHubtally(dir.path(), {"D7", "E1", "N"});
+  ASSERT_EQ(result.console, kRunCompleted);
+
+  // The reports and the activity log keep the names' bytes, as every other
+  // tool reading the same logs shows them.
+  EXPECT_NE(dir.Read("echorpt.rpt").find("\x1b[2J\x1b]0;PWNED\a"), std::string::npos);
+  EXPECT_NE(dir.Read("noderpt.rpt").find("\x1b[31mRED"), std::string::npos);
+  std::string log = dir.Read("logs/hubtally.log");
+  EXPECT_NE(log.find(" Incoming Echomail in \x1b[2J\x1b]0;PWNED\a\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" Outgoing Echomail to \x1b[31mRED\n"), std::string::npos) << log;
+
+  // The posted messages show each control byte as "?".
+  const std::string name = OnlyPacket(dir);
+  ASSERT_NE(name, "");
+  ReadPacket packet = ParsePacket(dir.Read("inbound/" + name));
+  ASSERT_EQ(packet.problem, "");
+  ASSERT_GE(packet.messages.size(), 2u);
+  const std::string& echoes = packet.messages[0].text;
+  const std::string& nodes = packet.messages[1].text;
+  EXPECT_NE(echoes.find("?[2J?]0;PWNED?"), std::string::npos) << echoes;
+  EXPECT_NE(nodes.find("?[31mRED"), std::string::npos) << nodes;
+  for (const ReadMessage& m : packet.messages) {
+    EXPECT_EQ(m.text.find_first_of("\x1b\a"), std::string::npos) << m.subject;
+  }
+}
+
 TEST(PostTest, WithoutPostEchoNothingIsPostedAndNoStateIsKept) {
   TempDir dir;
   CopySampleBoard(dir);
