@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/backup_day.h"
 #include "base/run_error.h"
 #include "base/whole_file.h"
 #include "post/msgid_serial.h"
@@ -57,26 +58,45 @@ bool ReadReports(const RunContext& run, const std::vector<WrittenReport>& writte
   return true;
 }
 
+std::string StateFileProblem(std::string_view what, int error) {
+  return "the MSGID serial file " + std::string(kMsgidSerialFile) + " could not be " +
+         std::string(what) + ": " + ErrorText(error);
+}
+
 // The packet of `reports` written into PostDir=; its path, or why not.
+//
+// hubtally.msgid takes the serials and the backup day before the packet is
+// renamed into place, so a run killed between the two has kept the day
+// without posting it: the day's reports are not posted, but a later run never
+// posts them a second time. A second packet could not be called back once
+// tossed; a missing one the sysop can post by hand. The packet is made
+// before, so that only its write lies between the two. When it cannot be
+// written, the file is given back the day it held; the serials stay used.
 bool WriteReportPacket(const RunContext& run, const std::vector<ReportToPost>& reports,
-                       std::time_t now, std::string& path, std::string& problem) {
+                       const MsgidState& state, CalendarDay day, std::time_t now,
+                       std::string& path, std::string& problem) {
   const Settings& settings = run.settings;
   const EchoPoster poster = PosterOf(settings, run.page.program);
-  size_t count = MessageCount(reports);
-  uint32_t first = 0;
-  const std::string serial_file = InRunDirectory(run, kMsgidSerialFile);
-  if (int error = TakeSerials(serial_file, static_cast<uint32_t>(count), now, first); error != 0) {
-    problem = "the MSGID serial file " + std::string(kMsgidSerialFile) +
-              " could not be written: " + ErrorText(error);
-    return false;
-  }
+  const auto count = static_cast<uint32_t>(MessageCount(reports));
+  const uint32_t first = NextSerial(state.last_serial, now);
+  const uint32_t last = first + (count - 1);
   const PostTime time = LocalPostTime(now);
   std::vector<EchoMessage> messages = EchoMessages(poster, reports, first, time.utc_offset_minutes);
   std::string packet = ReportPacket(poster, settings.post.password, messages, time.local);
+
+  const std::string state_file = InRunDirectory(run, kMsgidSerialFile);
+  if (int error = WriteMsgidState(state_file, last, day); error != 0) {
+    problem = StateFileProblem("written", error);
+    return false;
+  }
   WrittenPacket written = WritePacket(InRunDirectory(run, settings.post.dir), packet, first);
   if (written.error != 0) {
     problem = "the packet could not be written into PostDir=" + settings.post.dir + ": " +
               ErrorText(written.error);
+    if (int error = WriteMsgidState(state_file, last, state.posted_day); error != 0) {
+      problem += "; and " + StateFileProblem("set back", error) + ", so it keeps " + day.Text() +
+                 " as posted";
+    }
     return false;
   }
   path = written.path;
@@ -142,18 +162,31 @@ EchoPoster PosterOf(const Settings& settings, const ProgramIdentity& program) {
 }
 
 void PostReports(const RunContext& run, const std::vector<WrittenReport>& reports,
-                 OutputProblems& problems, std::time_t now) {
+                 CalendarDay backup_day, OutputProblems& problems, std::time_t now) {
   if (run.settings.post.echo.empty() || reports.empty()) return;
   std::string problem = PostSettingsProblem(run.settings);
-  std::vector<ReportToPost> texts;
-  std::string path;
-  if (problem.empty() && ReadReports(run, reports, texts, problem) &&
-      WriteReportPacket(run, texts, now, path, problem)) {
-    run.log.Line(" Reports posted to " + run.settings.post.echo + " in packet ", path);
-    return;
+  if (problem.empty()) {
+    const MsgidState state = ReadMsgidState(InRunDirectory(run, kMsgidSerialFile));
+    if (state.posted_day == backup_day) {
+      run.log.Line(" Reports not posted: those of backup day " + backup_day.Text() +
+                   " were posted already");
+      return;
+    }
+    std::vector<ReportToPost> texts;
+    std::string path;
+    if (ReadReports(run, reports, texts, problem) &&
+        WriteReportPacket(run, texts, state, backup_day, now, path, problem)) {
+      run.log.Line(" Reports posted to " + run.settings.post.echo + " in packet ", path);
+      return;
+    }
   }
   problems.Report("Could not post the reports: " + problem,
                   " ERROR: Could not post the reports: " + problem);
+}
+
+void PostReports(const RunContext& run, const std::vector<WrittenReport>& reports,
+                 OutputProblems& problems, std::time_t now) {
+  PostReports(run, reports, *CalendarDay::FromBackupDay(DayBefore(now)), problems, now);
 }
 
 }  // namespace hubtally

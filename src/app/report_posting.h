@@ -18,8 +18,8 @@
 
 namespace hubtally {
 
-// Keeps the last MSGID serial used, in the run directory; written only when
-// PostEcho= is set.
+// Keeps the last MSGID serial used and the backup day posted, in the run
+// directory; written only when PostEcho= is set.
 inline constexpr const char* kMsgidSerialFile = "hubtally.msgid";
 
 // A report this run wrote: the name and date of its subject, and its file.
@@ -41,8 +41,16 @@ std::string PostSettingsProblem(const Settings& settings);
 // Who posts and where, from settings that PostSettingsProblem accepts.
 EchoPoster PosterOf(const Settings& settings, const ProgramIdentity& program);
 
-// Posts `reports` when PostEcho= is set and there is a report to post; the
-// activity log names the packet written, `problems` hears of a failure.
+// Posts `reports`, those of `backup_day`, when PostEcho= is set and there is
+// a report to post, unless hubtally.msgid says that the reports of that day
+// were posted already: at most one packet a backup day. The activity log
+// names the packet written or says why none was; `problems` hears of a
+// failure.
+void PostReports(const RunContext& run, const std::vector<WrittenReport>& reports,
+                 CalendarDay backup_day, OutputProblems& problems,
+                 std::time_t now = std::time(nullptr));
+
+// The same for the backup day of the moment `now`: the day before it.
 void PostReports(const RunContext& run, const std::vector<WrittenReport>& reports,
                  OutputProblems& problems, std::time_t now = std::time(nullptr));
 

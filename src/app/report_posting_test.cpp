@@ -4,17 +4,20 @@
 
 #include <filesystem>
 
+#include "post/msgid_serial.h"
 #include "post/packet_writer.h"
 #include "support/file_size_limit.h"
 #include "support/packet_reader.h"
 #include "support/scratch_run.h"
+#include "support/time_zone.h"
 
 namespace hubtally {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::time_t kNow = 1'797'292'800;
+constexpr std::time_t kNow = 1'797'292'800;  // 2026-12-15 00:00:00 UTC
+const CalendarDay kPostingDay = *CalendarDay::FromDate(2026, 12, 14);
 
 Settings PostingSettings() {
   Settings settings;
@@ -33,15 +36,16 @@ class PostingRun : public ScratchRun {
  public:
   PostingRun() { fs::create_directory(dir / "inbound"); }
 
-  // Posts the two reports echorpt.rpt and mailrpt.rpt (written first).
-  void Post(const Settings& settings) {
+  // Posts the two reports echorpt.rpt and mailrpt.rpt (written first) as
+  // those of `day`.
+  void Post(const Settings& settings, CalendarDay day = kPostingDay, std::time_t now = kNow) {
     dir.Write("echorpt.rpt", "\nEcho lines\n");
     dir.Write("mailrpt.rpt", "\nMailer lines\n");
     const RunContext run{settings, options, page, dir.path(), log};
     PostReports(run,
                 {{"Echomail report", "Dec 11", "echorpt.rpt"},
                  {"Mailer report", "2026.12.11", "mailrpt.rpt"}},
-                problems, kNow);
+                day, problems, now);
   }
   std::vector<std::string> Packets() const {
     std::vector<std::string> names;
@@ -180,9 +184,94 @@ TEST(ReportPostingTest, PostsOnePacketOfTheReportsAndLogsItsPath) {
   EXPECT_EQ(packet.messages[1].subject, "Mailer report, 2026.12.11");
   EXPECT_EQ(ReportLines(packet.messages[1].text), "\nMailer lines\n");
   EXPECT_EQ(KludgeValue(packet.messages[1].text, "MSGID"), "1:3641/12 6b208301");
-  EXPECT_EQ(run.dir.Read(kMsgidSerialFile), "6b208301\n");
+  EXPECT_EQ(run.dir.Read(kMsgidSerialFile), "6b208301 2026-12-14\n");
   EXPECT_EQ(run.LogEvents(),
             " Reports posted to LCB_STATS in packet " + (run.dir / "inbound/") + packets[0] + "\n");
+}
+
+TEST(ReportPostingTest, ALaterRunForTheSameBackupDayPostsNothingAndSaysSo) {
+  PostingRun run;
+  const Settings settings = PostingSettings();
+  run.Post(settings);
+  ASSERT_EQ(run.Packets().size(), 1u);
+  const std::string first_log = run.LogEvents();
+
+  // The morning's manual run, and a rerun after a run killed after posting.
+  run.Post(settings, kPostingDay, kNow + 10 * 3600);
+  run.Post(settings, kPostingDay, kNow + 11 * 3600);
+  EXPECT_FALSE(run.problems.any());
+  EXPECT_EQ(run.Packets().size(), 1u);
+  EXPECT_EQ(run.dir.Read(kMsgidSerialFile), "6b208301 2026-12-14\n") << "no serial taken";
+  const std::string skipped =
+      " Reports not posted: those of backup day 2026-12-14 were posted already\n";
+  EXPECT_EQ(run.LogEvents(), first_log + skipped + skipped);
+
+  // The next night's run posts again, its serials after the first run's.
+  run.Post(settings, kPostingDay.Plus(1), kNow);
+  std::vector<std::string> packets = run.Packets();
+  ASSERT_EQ(packets.size(), 2u);
+  EXPECT_EQ(run.dir.Read(kMsgidSerialFile), "6b208303 2026-12-15\n");
+  std::erase(packets, PacketName(static_cast<uint32_t>(kNow)));
+  ASSERT_EQ(packets.size(), 1u);
+  ReadPacket packet = ParsePacket(run.dir.Read("inbound/" + packets[0]));
+  ASSERT_EQ(packet.messages.size(), 2u);
+  EXPECT_EQ(KludgeValue(packet.messages[0].text, "MSGID"), "1:3641/12 6b208302");
+}
+
+TEST(ReportPostingTest, AnOlderFileHoldingTheSerialAloneIsReadAndGainsTheDay) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;  // empty: nothing posted
+  };
+  const Case cases[] = {
+      {"the older form", "6b208310\n", "6b208312 2026-12-14\n"},
+      {"an earlier day", "6b208310 2026-12-13\n", "6b208312 2026-12-14\n"},
+      {"a later day (the clock set back)", "6b208310 2026-12-15\n", "6b208312 2026-12-14\n"},
+      {"damaged", "6b208310 yesterday\n", "6b208301 2026-12-14\n"},
+      {"the same day", "6b208310 2026-12-14\n", ""},
+  };
+  for (const Case& c : cases) {
+    PostingRun run;
+    run.dir.Write(kMsgidSerialFile, c.before);
+    run.Post(PostingSettings());
+    EXPECT_FALSE(run.problems.any()) << c.what;
+    EXPECT_EQ(run.Packets().size(), c.after.empty() ? 0u : 1u) << c.what;
+    EXPECT_EQ(run.dir.Read(kMsgidSerialFile), c.after.empty() ? c.before : c.after) << c.what;
+  }
+}
+
+TEST(ReportPostingTest, AFailedPacketGivesTheFileBackItsDayAndKeepsTheSerialsTaken) {
+  PostingRun run;
+  Settings settings = PostingSettings();
+  settings.post.dir = "gone/";
+  run.dir.Write(kMsgidSerialFile, "6b208310 2026-12-13\n");
+  testing::internal::CaptureStderr();
+  run.Post(settings);
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(run.problems.any());
+  EXPECT_EQ(run.dir.Read(kMsgidSerialFile), "6b208312 2026-12-13\n");
+
+  // Once the directory is there, the day is posted, with new serials.
+  settings.post.dir = "inbound";
+  run.Post(settings);
+  ASSERT_EQ(run.Packets().size(), 1u);
+  EXPECT_EQ(run.Packets()[0], "6b208313.pkt");
+  EXPECT_EQ(run.dir.Read(kMsgidSerialFile), "6b208314 2026-12-14\n");
+}
+
+TEST(ReportPostingTest, WithoutADayGivenTheBackupDayIsTheDayBeforeTheLocalDate) {
+  for (auto [zone, day] : {std::pair<const char*, const char*>{"UTC0", "2026-12-14"},
+                           {"EST5", "2026-12-13"},
+                           {"IST-5:30", "2026-12-14"}}) {
+    TimeZone time_zone(zone);
+    PostingRun run;
+    run.dir.Write("echorpt.rpt", "\nEcho lines\n");
+    const Settings settings = PostingSettings();
+    const RunContext context{settings, run.options, run.page, run.dir.path(), run.log};
+    PostReports(context, {{"Echomail report", "Dec 11", "echorpt.rpt"}}, run.problems, kNow);
+    EXPECT_EQ(run.dir.Read(kMsgidSerialFile), std::string("6b208300 ") + day + "\n") << zone;
+  }
 }
 
 TEST(ReportPostingTest, OffWithoutAnEchoOrWithoutAReport) {
@@ -232,6 +321,8 @@ TEST(ReportPostingTest, EachFailureIsAnOutputProblemAndLeavesNoPacket) {
         << c.what;
     EXPECT_TRUE(run.problems.any());
     EXPECT_TRUE(run.Packets().empty()) << c.what;
+    EXPECT_FALSE(ReadMsgidState(run.dir / kMsgidSerialFile).posted_day.has_value())
+        << c.what << ": no day is kept as posted";
     std::string events = run.LogEvents();
     EXPECT_TRUE(events.ends_with(" ERROR: Could not post the reports: " + c.problem + "\n"))
         << events;

@@ -17,10 +17,8 @@ int HexValue(char c) {
   return -1;
 }
 
-}  // namespace
-
-std::optional<uint32_t> ParseSerialFile(std::string_view text) {
-  if (text.size() == kDigits + 1 && text.back() == '\n') text.remove_suffix(1);
+// The serial written as 8 hex digits, or nothing.
+std::optional<uint32_t> ParseSerial(std::string_view text) {
   if (text.size() != kDigits) return std::nullopt;
   uint32_t value = 0;
   for (char c : text) {
@@ -29,6 +27,41 @@ std::optional<uint32_t> ParseSerialFile(std::string_view text) {
     value = (value << 4) | static_cast<uint32_t>(digit);
   }
   return value;
+}
+
+}  // namespace
+
+MsgidState ParseMsgidState(std::string_view text) {
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  std::optional<uint32_t> serial = ParseSerial(text.substr(0, kDigits));
+  if (!serial) return {};
+  if (text.size() == kDigits) return {serial, std::nullopt};
+  std::optional<CalendarDay> day;
+  if (text[kDigits] == ' ') day = CalendarDay::FromText(text.substr(kDigits + 1));
+  if (!day) return {};
+  return {serial, day};
+}
+
+std::string MsgidStateText(uint32_t last_serial, std::optional<CalendarDay> posted_day) {
+  // Built by appending: g++ 12 warns falsely (-Wrestrict) of " " + a string.
+  std::string text = SerialText(last_serial);
+  if (posted_day) {
+    text += ' ';
+    text += posted_day->Text();
+  }
+  text += '\n';
+  return text;
+}
+
+MsgidState ReadMsgidState(const std::string& path) {
+  std::string text;
+  if (ReadWholeFile(path, text) != 0) return {};
+  return ParseMsgidState(text);
+}
+
+int WriteMsgidState(const std::string& path, uint32_t last_serial,
+                    std::optional<CalendarDay> posted_day) {
+  return WriteFileAtomically(path, MsgidStateText(last_serial, posted_day));
 }
 
 std::string SerialText(uint32_t serial) {
@@ -41,17 +74,6 @@ std::string SerialText(uint32_t serial) {
 uint32_t NextSerial(std::optional<uint32_t> last_used, std::time_t now) {
   auto clock = static_cast<uint32_t>(now > 0 ? now : 0);
   return last_used ? std::max(*last_used + 1, clock) : clock;
-}
-
-int TakeSerials(const std::string& path, uint32_t count, std::time_t now, uint32_t& first) {
-  std::string text;
-  std::optional<uint32_t> last_used;
-  if (ReadWholeFile(path, text) == 0) last_used = ParseSerialFile(text);
-  uint32_t start = NextSerial(last_used, now);
-  uint32_t last = start + (std::max<uint32_t>(count, 1) - 1);
-  if (int error = WriteFileAtomically(path, SerialText(last) + "\n"); error != 0) return error;
-  first = start;
-  return 0;
 }
 
 }  // namespace hubtally

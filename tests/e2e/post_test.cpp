@@ -48,7 +48,7 @@ void SetKey(const TempDir& dir, const std::string& key, const std::string& line)
   dir.Write("qvx.ini", ini);
 }
 
-TEST(PostTest, SampleBoardPostsOnePacketPerRunThatReadsBackAsItsReports) {
+TEST(PostTest, SampleBoardPostsOnePacketABackupDayThatReadsBackAsItsReports) {
   if (NearMidnight()) GTEST_SKIP() << "yesterday could change during the run";
   TempDir dir;
   CopySampleBoard(dir);
@@ -103,9 +103,30 @@ TEST(PostTest, SampleBoardPostsOnePacketPerRunThatReadsBackAsItsReports) {
     EXPECT_NE(log.find(" Reports posted to LCB_STATS in packet " + dir.path() + "/inbound/" + name +
                        "\n"),
               std::string::npos);
+    const std::string state = dir.Read("hubtally.msgid");
+    EXPECT_EQ(state.substr(8), " " + day.year + "-" + (day.month.size() == 1 ? "0" : "") +
+                                   day.month + "-" + (day.day.size() == 1 ? "0" : "") + day.day +
+                                   "\n");
+
+    // A second run for the same backup day posts nothing, and says so.
+    result = RunHubtally(dir.path(), {"D7", "E1", "N", "M", "T"});
+    EXPECT_EQ(result.console, kRunCompleted);
+    EXPECT_EQ(result.exit_status, 0);
+    packets = EntriesOf(dir / "inbound");
+    std::erase(packets, "README");
+    EXPECT_EQ(packets.size(), seen.size()) << "no second packet for the day";
+    EXPECT_EQ(dir.Read("hubtally.msgid"), state);
+    std::vector<std::string> lines = UnstampedLines(dir.Read("logs/hubtally.log"));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2],
+              " Reports not posted: those of backup day " + state.substr(9, 10) +
+                  " were posted already");
+    EXPECT_EQ(lines.back(), " Completed All Processes");
+
+    // The file as a version that kept no day left it: the next run posts.
+    dir.Write("hubtally.msgid", state.substr(0, 8) + "\n");
   }
   EXPECT_EQ(msgids.size(), 10u) << "every MSGID differs, across the two runs too";
-  EXPECT_TRUE(dir.Exists("hubtally.msgid"));
 }
 
 // The name of the one new packet in the board's inbound/.
