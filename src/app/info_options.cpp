@@ -1,5 +1,7 @@
 #include "app/info_options.h"
 
+#include "app/standard_output.h"
+
 namespace hubtally {
 
 void WriteUsage(const ProgramIdentity& program, std::ostream& out) {
@@ -64,7 +66,8 @@ void WriteUsage(const ProgramIdentity& program, std::ostream& out) {
 }
 
 std::optional<int> AnswerInfoOption(const std::vector<std::string>& arguments,
-                                    const ProgramIdentity& program, std::ostream& out) {
+                                    const ProgramIdentity& program, std::ostream& out,
+                                    std::ostream& err) {
   if (arguments.size() != 1) return std::nullopt;
   if (arguments[0] == "--help") {
     WriteUsage(program, out);
@@ -73,8 +76,7 @@ std::optional<int> AnswerInfoOption(const std::vector<std::string>& arguments,
   } else {
     return std::nullopt;
   }
-  out.flush();
-  return out ? 0 : 1;
+  return FlushStandardOutput(out, err) ? 0 : 1;
 }
 
 }  // namespace hubtally

@@ -17,10 +17,12 @@
 namespace hubtally {
 
 // When `arguments` (the program's path not among them) are exactly
-// "--help" or "--version", writes its text to `out` and returns the exit
-// status (0); otherwise returns nothing and writes nothing.
+// "--help" or "--version", writes its text to `out` (standard output) and
+// returns the exit status: 0, or 1 when the text could not be written, with
+// one line on `err` saying so. Otherwise returns nothing and writes nothing.
 std::optional<int> AnswerInfoOption(const std::vector<std::string>& arguments,
-                                    const ProgramIdentity& program, std::ostream& out);
+                                    const ProgramIdentity& program, std::ostream& out,
+                                    std::ostream& err);
 
 // The usage text of --help.
 void WriteUsage(const ProgramIdentity& program, std::ostream& out);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sstream>
 
 #include "support/board_run.h"
@@ -29,18 +30,44 @@ TEST(InfoOptionsTest, OnlyTheOptionAloneIsAnswered) {
   };
   for (const Case& c : cases) {
     std::ostringstream out;
-    std::optional<int> status = AnswerInfoOption(c.arguments, kProgram, out);
+    std::ostringstream err;
+    std::optional<int> status = AnswerInfoOption(c.arguments, kProgram, out, err);
     EXPECT_EQ(status.has_value(), c.answered) << testing::PrintToString(c.arguments);
     if (status) {
       EXPECT_EQ(*status, 0);
     }
     EXPECT_EQ(out.str().empty(), !c.answered);
+    EXPECT_EQ(err.str(), "");
+  }
+}
+
+// Standard output on a full disk: every write refused, as write() refuses it.
+class FullDevice : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return Refuse(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return Refuse(); }
+
+ private:
+  static int Refuse() {
+    errno = ENOSPC;
+    return traits_type::eof();
+  }
+};
+
+TEST(InfoOptionsTest, AnAnswerThatCannotBeWrittenIsAnError) {
+  for (const char* option : {"--help", "--version"}) {
+    FullDevice full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    EXPECT_EQ(AnswerInfoOption({option}, kProgram, out, err), 1) << option;
+    EXPECT_EQ(err.str(), "Could not write to standard output: No space left on device\n");
   }
 }
 
 TEST(InfoOptionsTest, VersionIsOneLine) {
   std::ostringstream out;
-  AnswerInfoOption({"--version"}, kProgram, out);
+  std::ostringstream err;
+  AnswerInfoOption({"--version"}, kProgram, out, err);
   EXPECT_EQ(out.str(), "hubtally (QVX OrvaneBBS Multi Tool) 2.0.0.0\n");
 }
 

@@ -20,6 +20,7 @@
 #include "app/report_posting.h"
 #include "app/run_lock.h"
 #include "app/settings.h"
+#include "app/standard_output.h"
 #include "base/activity_log.h"
 #include "base/backup_day.h"
 #include "base/calendar_day.h"
@@ -81,11 +82,12 @@ int ErrorStop(const Start& start, ActivityLog& log, const RunError& error,
 
 int HelpEnd(const Start& start, ActivityLog& log) {
   WriteHelpScreen(start.program, std::cout);
+  bool shown = FlushStandardOutput(std::cout, std::cerr);
   log.Line(" Program run and displayed Help file!");
   bool written = CloseLog(log);
   ReturnToRunDirectory(start);
   MoveLog(kStoppedLogTarget);
-  return written ? 0 : 1;
+  return written && shown ? 0 : 1;
 }
 
 // The normal end. When an output beyond the reports failed, the run still
@@ -105,8 +107,8 @@ int NormalEnd(const Start& start, ActivityLog& log, const Settings& settings,
   if (problems.any()) return 1;
   if (!completion_line) return 0;
   std::cout << kProductName << ' ' << start.program.version << ' ' << start.program.platform
-            << " completed all tasks" << std::endl;
-  return 0;
+            << " completed all tasks\n";
+  return FlushStandardOutput(std::cout, std::cerr) ? 0 : 1;
 }
 
 void WriteLogHeader(ActivityLog& log, const Start& start) {
@@ -205,7 +207,8 @@ int RunProgram(const std::vector<std::string>& argv) {
   // --help and --version touch nothing, the run directory's lock included.
   if (argv.size() > 1) {
     const std::vector<std::string> arguments(argv.begin() + 1, argv.end());
-    if (std::optional<int> status = AnswerInfoOption(arguments, ThisProgram(), std::cout)) {
+    if (std::optional<int> status =
+            AnswerInfoOption(arguments, ThisProgram(), std::cout, std::cerr)) {
       return *status;
     }
   }

@@ -329,5 +329,35 @@ TEST(FaultTest, HelpScreenWithTheActivityLogOnAFullDeviceEndsWithStatusOne) {
   EXPECT_TRUE(fs::is_symlink(dir / "logs/hubtally.log"));
 }
 
+TEST(FaultTest, StandardOutputOnAFullDeviceIsAnErrorOfEveryAnswer) {
+  // What a caller reads there was lost: exit status 1 and one line saying
+  // so, whatever wrote it. The run itself still did all it does.
+  const std::string kLost = "Could not write to standard output: No space left on device\n";
+  struct Case {
+    std::vector<std::string> args;
+    const char* last_log_line;  // where the activity log went, its last event; none for an option
+  } const cases[] = {
+      {{"--help"}, nullptr},
+      {{"--version"}, nullptr},
+      {{"H"}, " Program run and displayed Help file!"},
+      {{}, " Program run and displayed Help file!"},
+      {{"E1", "M"}, " Completed All Processes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    TempDir dir;
+    CopySampleBoard(dir);
+    RunResult result = RunHubtallyWithOutputTo(dir.path(), c.args, "/dev/full");
+    EXPECT_EQ(result.console, kLost);
+    EXPECT_EQ(result.exit_status, 1);
+    if (c.last_log_line == nullptr) {
+      EXPECT_FALSE(dir.Exists("logs/hubtally.log"));
+      continue;
+    }
+    EXPECT_EQ(LastLine(dir.Read("logs/hubtally.log")), c.last_log_line);
+    EXPECT_EQ(dir.Exists("echorpt.rpt"), !c.args.empty() && c.args[0] == "E1");
+  }
+}
+
 }  // namespace
 }  // namespace hubtally

@@ -71,15 +71,24 @@ bool IsActivityLog(const std::string& path) { return fs::path(path).filename() =
 }  // namespace
 
 RunResult RunHubtally(const std::string& run_dir, const std::vector<std::string>& args) {
+  return RunHubtallyWithOutputTo(run_dir, args, "");
+}
+
+RunResult RunHubtallyWithOutputTo(const std::string& run_dir, const std::vector<std::string>& args,
+                                  const std::string& standard_output) {
   // The run goes through peak_rss, which tells the run's own peak memory on
-  // file descriptor 3.
+  // file descriptor 3. An empty `standard_output` joins it to the console.
   int pipe_fds[2], rss_fds[2];
   if (::pipe(pipe_fds) != 0 || ::pipe(rss_fds) != 0) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
   posix_spawn_file_actions_addclose(&actions, rss_fds[0]);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+  if (standard_output.empty()) {
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, standard_output.c_str(), O_WRONLY, 0);
+  }
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 2);
   posix_spawn_file_actions_adddup2(&actions, rss_fds[1], 3);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

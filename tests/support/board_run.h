@@ -26,6 +26,11 @@ struct RunResult {
 
 RunResult RunHubtally(const std::string& run_dir, const std::vector<std::string>& args);
 
+// The same with standard output going to the file `standard_output` (say
+// /dev/full); `console` then holds standard error alone.
+RunResult RunHubtallyWithOutputTo(const std::string& run_dir, const std::vector<std::string>& args,
+                                  const std::string& standard_output);
+
 // Starts hubtally in `run_dir` with `args` and returns its pid without
 // waiting (-1 when it cannot be started). Standard output and standard error
 // go to the file `console` (created), or nowhere.
