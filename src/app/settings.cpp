@@ -23,19 +23,34 @@ bool TakeKey(std::string_view& line, std::string_view key) {
 // would have the activity log renamed over the settings file itself.
 std::string_view PathValue(std::string_view value) { return value.substr(0, value.find('\0')); }
 
+// The value of a key newer than the report keys, without the spaces and
+// tabs around it: "WebPage=www/index.html " names index.html, not a file
+// whose name ends in a space nobody sees.
+std::string_view Trimmed(std::string_view value) {
+  constexpr std::string_view kBlanks = " \t";
+  size_t first = value.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return value.substr(first, value.find_last_not_of(kBlanks) - first + 1);
+}
+std::string_view TrimmedPath(std::string_view value) { return Trimmed(PathValue(value)); }
+
 // The keys of the outputs beyond the reports, on the line as it stands.
 void ApplyOutputKey(Settings& settings, std::string_view line) {
   PostSettings& post = settings.post;
-  if (TakeKey(line, "History=")) settings.history_path = PathValue(line);
-  if (TakeKey(line, "WebPage=")) settings.web_page_path = PathValue(line);
-  if (TakeKey(line, "Metrics=")) settings.metrics_path = PathValue(line);
-  if (TakeKey(line, "PostEcho=")) post.echo = line;
-  if (TakeKey(line, "PostDir=")) post.dir = PathValue(line);
-  if (TakeKey(line, "PostFrom=")) post.from = line;
-  if (TakeKey(line, "PostTo=")) post.to = line;
-  if (TakeKey(line, "PostPassword=")) post.password = line;
-  if (TakeKey(line, "PostCharset=")) post.charset = line;
+  if (TakeKey(line, "History=")) settings.history_path = TrimmedPath(line);
+  if (TakeKey(line, "WebPage=")) settings.web_page_path = TrimmedPath(line);
+  if (TakeKey(line, "Metrics=")) settings.metrics_path = TrimmedPath(line);
+  if (TakeKey(line, "PostEcho=")) post.echo = Trimmed(line);
+  if (TakeKey(line, "PostDir=")) post.dir = TrimmedPath(line);
+  if (TakeKey(line, "PostFrom=")) post.from = Trimmed(line);
+  if (TakeKey(line, "PostTo=")) post.to = Trimmed(line);
+  if (TakeKey(line, "PostPassword=")) post.password = Trimmed(line);
+  if (TakeKey(line, "PostCharset=")) post.charset = Trimmed(line);
 }
+
+// The byte-order mark some editors put at the start of a UTF-8 file; left
+// there, it would hide the first line's key.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -59,6 +74,10 @@ Settings ReadSettings() {
   }
   try {
     std::string_view line;
+    if (file.Next(line)) {
+      if (BeginsWith(line, kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+      ApplySettingsLine(settings, line);
+    }
     while (file.Next(line)) ApplySettingsLine(settings, line);
   } catch (const RunError& error) {
     // A read that fails part-way: say so and go on with what was read.

@@ -1,5 +1,12 @@
 // qvx.ini: the board's settings, one key=value line each, in the run
 // directory. Read once at start-up; const for the rest of the run.
+//
+// The report keys (BBS=, Sysop=, LogPath=, OrvaneLogs=, NetAddress=,
+// EchoExclude=, NetworkExclude=) take everything after the "=", spaces
+// included, as they always have: existing files rely on it. Every later key
+// (the outputs' History=, WebPage=, Metrics= and the Post keys, and any key
+// added after them) takes its value without the spaces and tabs around it.
+// A UTF-8 byte-order mark at the start of the file is passed over.
 #pragma once
 
 #include <string>

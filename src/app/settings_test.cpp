@@ -65,6 +65,53 @@ TEST(SettingsTest, OutputKeysReadTheLineAsItStandsAndLeaveTheReportKeysAlone) {
   EXPECT_EQ(report_keys.web_page_path, "");
 }
 
+TEST(SettingsTest, LaterKeysAreTrimmedTheReportKeysReadRaw) {
+  // Spaces and tabs around a later key's value are dropped, inside it they
+  // stay; the report keys keep every byte, as files written for them expect.
+  Settings settings = Read(
+      "History=\t data/history.db \r\nWebPage=www/index.html \nMetrics= \t \n"
+      "PostEcho= BOARD.STATS\t\nPostDir=in/ \x00 x\nPostFrom= Stats  Bot \nPostTo=\tAll\n"
+      "PostPassword=secret \nPostCharset=UTF-8 \n"
+      "BBS= Spaced Board \t\nSysop=\tOp \nLogPath=logs/ \nOrvaneLogs= host/\n"
+      "EchoExclude=A \nNetworkExclude= othernet\n"s);
+  EXPECT_EQ(settings.history_path, "data/history.db");
+  EXPECT_EQ(settings.web_page_path, "www/index.html");
+  EXPECT_EQ(settings.metrics_path, "");  // blanks alone leave the output off
+  EXPECT_EQ(settings.post.echo, "BOARD.STATS");
+  EXPECT_EQ(settings.post.dir, "in/");  // cut at the NUL, then trimmed
+  EXPECT_EQ(settings.post.from, "Stats  Bot");
+  EXPECT_EQ(settings.post.to, "All");
+  EXPECT_EQ(settings.post.password, "secret");
+  EXPECT_EQ(settings.post.charset, "UTF-8");
+  EXPECT_EQ(settings.board_name, " Spaced Board \t");
+  EXPECT_EQ(settings.sysop, "\tOp ");
+  EXPECT_EQ(settings.activity_log_dir, "logs/ ");
+  EXPECT_EQ(settings.host_log_dir, " host/");
+  EXPECT_EQ(settings.excluded_echoes, (std::vector<std::string>{"A "}));
+  EXPECT_EQ(settings.excluded_networks, (std::vector<std::string>{" othernet"}));
+}
+
+TEST(SettingsTest, AByteOrderMarkAtTheStartIsPassedOver) {
+  const std::string mark = "\xEF\xBB\xBF";
+  struct Case {
+    std::string text;
+    const char *board, *sysop;
+  } const cases[] = {
+      {mark + "BBS=Board\r\nSysop=Op\r\n", "Board", "Op"},
+      {mark + "\nBBS=Board\n", "Board", ""},
+      // Only at the start of the file; elsewhere it is a line's first bytes.
+      {"BBS=Board\n" + mark + "Sysop=Op\n", "Board", ""},
+      {mark + mark + "BBS=Board\n", "", ""},
+      {mark.substr(0, 2) + "BBS=Board\n", "", ""},
+  };
+  for (const Case& c : cases) {
+    Settings settings = Read(c.text);
+    EXPECT_EQ(settings.board_name, c.board) << testing::PrintToString(c.text);
+    EXPECT_EQ(settings.sysop, c.sysop) << testing::PrintToString(c.text);
+  }
+  EXPECT_EQ(Read(mark + "WebPage=www/index.html\n").web_page_path, "www/index.html");
+}
+
 TEST(SettingsTest, OwnAddressValues) {
   struct Case {
     const char* value;
