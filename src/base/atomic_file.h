@@ -17,6 +17,14 @@ enum class Existing {
 
 // Writes `contents` as the file `path` (mode 0666 less the umask). Returns 0
 // or the error number of the step that failed.
+//
+// With kReplace, a `path` that is a symbolic link is written through, so a
+// link from a web root or a collector's directory keeps serving the new
+// file: the temporary file goes to the directory of the link's target and
+// is renamed over the target; the link stays as it is. A chain of links is
+// followed to its end (ELOOP past 40 links, as the kernel counts), and a
+// dangling link's target is created, as a shell's ">" would create it.
+// With kKeep, a link at `path` is an existing entry like any other (EEXIST).
 int WriteFileAtomically(const std::string& path, std::string_view contents,
                         Existing existing = Existing::kReplace);
 

@@ -5,6 +5,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
@@ -61,6 +65,112 @@ TEST(AtomicFileTest, KeepingAnExistingFileRefusesToReplaceIt) {
   EXPECT_EQ(WriteFileAtomically(packet, "two", Existing::kKeep), EEXIST);
   EXPECT_EQ(dir.Read("0000abcd.pkt"), "one");
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
+
+  // A link at the name is an entry like any other: neither it nor what it
+  // leads to is replaced.
+  fs::create_symlink("0000abcd.pkt", dir / "0000abce.pkt");
+  EXPECT_EQ(WriteFileAtomically(dir / "0000abce.pkt", "three", Existing::kKeep), EEXIST);
+  EXPECT_TRUE(fs::is_symlink(dir / "0000abce.pkt"));
+  EXPECT_EQ(dir.Read("0000abcd.pkt"), "one");
+  EXPECT_EQ(EntriesIn(dir.path()), 2u);
+}
+
+// The entries under `dir`, links shown with what they hold, files with
+// their contents: the whole tree a write through links may touch.
+std::map<std::string, std::string> Tree(const std::string& dir) {
+  std::map<std::string, std::string> tree;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    std::string name = e.path().lexically_relative(dir).string();
+    if (e.is_symlink()) {
+      tree[name] = "-> " + fs::read_symlink(e.path()).string();
+    } else if (e.is_regular_file()) {
+      tree[name] = TempDir::ReadFile(e.path());
+    } else {
+      tree[name] = "(directory)";
+    }
+  }
+  return tree;
+}
+
+TEST(AtomicFileTest, ASymbolicLinkIsWrittenThroughAndStays) {
+  // The page's name in the run directory links into the web root: the new
+  // file replaces the link's target, in the target's directory, and the
+  // link keeps leading to it. Each link of a chain is read from its own
+  // directory; a dangling link's target is created.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // name, what it holds
+    std::string target;                                      // the file the write must land in
+    bool target_exists;
+  };
+  TempDir dir;
+  const std::string root = dir.path();
+  const Case cases[] = {
+      {"relative", {{"run/index.html", "../web/stats.html"}}, "web/stats.html", true},
+      {"absolute", {{"run/index.html", root + "/web/stats.html"}}, "web/stats.html", true},
+      {"chain",
+       {{"run/index.html", "../links/deep/page"}, {"links/deep/page", "../../web/stats.html"}},
+       "web/stats.html",
+       true},
+      {"dangling", {{"run/index.html", "../web/new.html"}}, "web/new.html", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir / "run");
+    fs::remove_all(dir / "web");
+    fs::remove_all(dir / "links");
+    fs::create_directories(dir / "run");
+    fs::create_directories(dir / "web");
+    if (c.target_exists) dir.Write(c.target, "old");
+    for (const auto& [name, text] : c.links) {
+      fs::create_directories(fs::path(dir / name).parent_path());
+      fs::create_symlink(text, dir / name);
+    }
+    std::map<std::string, std::string> expected = Tree(root);
+    expected[c.target] = "new";
+
+    EXPECT_EQ(WriteFileAtomically(dir / "run/index.html", "new"), 0);
+    EXPECT_EQ(Tree(root), expected);  // nothing else changed, no temporary file left
+  }
+
+  // A name without a directory, from the working directory.
+  fs::remove_all(dir / "run");
+  dir.Write("run/stats.html", "old");
+  fs::create_symlink("stats.html", dir / "run/index.html");
+  DirectoryChange cd(dir / "run");
+  EXPECT_EQ(WriteFileAtomically("index.html", "new"), 0);
+  EXPECT_EQ(Tree("."), (std::map<std::string, std::string>{{"index.html", "-> stats.html"},
+                                                           {"stats.html", "new"}}));
+}
+
+TEST(AtomicFileTest, ALinkThatLeadsNowhereWritableIsAnErrorAndStays) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;
+    int error;
+  } const cases[] = {
+      {"a loop", {{"m.prom", "other.prom"}, {"other.prom", "m.prom"}}, ELOOP},
+      {"into a missing directory", {{"m.prom", "missing/m.prom"}}, ENOENT},
+      {"to a directory", {{"m.prom", "textfiles"}}, EISDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fs::create_directory(dir / "textfiles");
+    for (const auto& [name, text] : c.links) fs::create_symlink(text, dir / name);
+    const std::map<std::string, std::string> before = Tree(dir.path());
+    EXPECT_EQ(WriteFileAtomically(dir / "m.prom", "new"), c.error);
+    EXPECT_EQ(Tree(dir.path()), before);
+  }
+  // Forty links are followed, as the kernel follows them; one more is a loop.
+  for (int links : {40, 41}) {
+    TempDir dir;
+    for (int i = 0; i < links; ++i) {
+      fs::create_symlink("l" + std::to_string(i + 1), dir / ("l" + std::to_string(i)));
+    }
+    EXPECT_EQ(WriteFileAtomically(dir / "l0", "new"), links == 40 ? 0 : ELOOP) << links;
+    EXPECT_EQ(dir.Exists("l" + std::to_string(links)), links == 40) << links;
+  }
 }
 
 TEST(AtomicFileTest, AReadOnlyDirectoryIsAnErrorAndTheOldFileStays) {

@@ -166,6 +166,41 @@ TEST(PublishTest, KeysAbsentOrEmptyWriteNothingNew) {
   EXPECT_EQ(CompareTrees(plain.path(), empty.path()), std::vector<std::string>{});
 }
 
+TEST(PublishTest, OutputsNamedByLinksAreWrittenThroughTheLinks) {
+  // A sysop links the page into the web root, the metrics file into the
+  // collector's directory, the trends report elsewhere: each new file
+  // lands where its link leads, and the link stays (the metrics file's
+  // target, not there yet, is created).
+  TempDir dir;
+  dir.Write("qvx.ini",
+            "BBS=Small\nHistory=history.db \nWebPage=www/index.html\t\n"
+            "Metrics=metrics/hubtally.prom\n");
+  dir.Write("htdocs/stats.html", "old page");
+  dir.Write("reports/trends.txt", "old trends");
+  fs::create_directories(dir / "www");
+  fs::create_directories(dir / "metrics");
+  fs::create_directories(dir / "textfiles");
+  const std::pair<const char*, const char*> links[] = {
+      {"www/index.html", "../htdocs/stats.html"},
+      {"metrics/hubtally.prom", "../textfiles/hubtally.prom"},
+      {"trendrpt.rpt", "reports/trends.txt"}};
+  for (const auto& [name, target] : links) fs::create_symlink(target, dir / name);
+
+  RunResult run = RunHubtally(dir.path(), {"D7"});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.console, kRunCompleted);
+  for (const auto& [name, target] : links) {
+    EXPECT_EQ(fs::read_symlink(dir / name), target) << name;
+  }
+  EXPECT_TRUE(dir.Read("htdocs/stats.html").starts_with("<!DOCTYPE html>"));
+  EXPECT_NE(dir.Read("textfiles/hubtally.prom").find("\nhubtally_last_run_success 1\n"),
+            std::string::npos);
+  EXPECT_NE(dir.Read("reports/trends.txt").find("Trends"), std::string::npos);
+  for (const char* d : {"www", "metrics", "htdocs", "textfiles", "reports"}) {
+    EXPECT_EQ(TreeEntries(dir / d).size(), 1u) << d;  // no temporary file left
+  }
+}
+
 struct OutputFault {
   const char* what;
   std::string settings;
