@@ -41,14 +41,26 @@ int LinkThenUnlink(int from_dir, const char* from, int to_dir, const char* to) {
   return error;
 }
 
-int MoveWithoutReplacing(int from_dir, const char* from, int to_dir, const char* to) {
-  if (::renameat2(from_dir, from, to_dir, to, RENAME_NOREPLACE) == 0) return 0;
-  int error = errno;
-  if (!NoReplaceUnsupported(error)) return error;
-  // EINVAL also answers a directory moved into itself; the fallback's own
-  // rename then fails the same way.
+int MoveOnFileSystemThatCannotRefuse(int from_dir, const char* from, int to_dir, const char* to) {
   if (IsDirectory(from_dir, from)) return RenameDirectoryToFreeName(from_dir, from, to_dir, to);
   return LinkThenUnlink(from_dir, from, to_dir, to);
+}
+
+int RenameRefusingToReplace(int from_dir, const char* from, int to_dir, const char* to) {
+  return ::renameat2(from_dir, from, to_dir, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
+int MoveWithoutReplacingThrough(MoveFunction rename, int from_dir, const char* from, int to_dir,
+                                const char* to) {
+  int error = rename(from_dir, from, to_dir, to);
+  // EINVAL also answers a directory moved into itself; the fallback's own
+  // rename then fails the same way.
+  if (!NoReplaceUnsupported(error)) return error;
+  return MoveOnFileSystemThatCannotRefuse(from_dir, from, to_dir, to);
+}
+
+int MoveWithoutReplacing(int from_dir, const char* from, int to_dir, const char* to) {
+  return MoveWithoutReplacingThrough(RenameRefusingToReplace, from_dir, from, to_dir, to);
 }
 
 }  // namespace hubtally

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "support/temp_dir.h"
@@ -37,11 +38,21 @@ class BackupMoveTest : public testing::Test {
   int from_ = -1, to_ = -1;
 };
 
+// The kernel's rename as a file system without the no-replace flag answers
+// it, whatever the entries.
+int RenameOfAFileSystemWithoutTheFlag(int, const char*, int, const char*) { return EINVAL; }
+
+// The move the backup makes on such a file system.
+int MoveWhereTheFileSystemCannotRefuse(int from_dir, const char* from, int to_dir, const char* to) {
+  return MoveWithoutReplacingThrough(RenameOfAFileSystemWithoutTheFlag, from_dir, from, to_dir, to);
+}
+
 struct Mover {
   const char* name;
   MoveFunction move;
 };
 constexpr Mover kMovers[] = {{"renameat2", MoveWithoutReplacing},
+                             {"file system without the flag", MoveWhereTheFileSystemCannotRefuse},
                              {"link then unlink", LinkThenUnlink}};
 
 TEST_F(BackupMoveTest, FreeNameTakesTheFileWithItsContent) {
@@ -85,12 +96,18 @@ TEST_F(BackupMoveTest, TakenNameIsNeverReplaced) {
 }
 
 TEST_F(BackupMoveTest, DirectoriesAndLinksMoveThemselves) {
-  fs::create_directories(dir_ / "from/old.log/inner");
-  fs::create_symlink("../elsewhere", dir_ / "from/link.log");
-  ASSERT_EQ(Move(MoveWithoutReplacing, "old.log", "old.log"), 0);
-  ASSERT_EQ(Move(MoveWithoutReplacing, "link.log", "link.log"), 0);
-  EXPECT_TRUE(fs::is_directory(dir_ / "to/old.log/inner"));
-  EXPECT_EQ(fs::read_symlink(dir_ / "to/link.log"), "../elsewhere");
+  for (MoveFunction move : {MoveWithoutReplacing, MoveWhereTheFileSystemCannotRefuse}) {
+    fs::create_directories(dir_ / "from/old.log/inner");
+    fs::create_symlink("../elsewhere", dir_ / "from/link.log");
+    ASSERT_EQ(Move(move, "old.log", "old.log"), 0);
+    ASSERT_EQ(Move(move, "link.log", "link.log"), 0);
+    EXPECT_TRUE(fs::is_directory(dir_ / "to/old.log/inner"));
+    EXPECT_EQ(fs::read_symlink(dir_ / "to/link.log"), "../elsewhere");
+    EXPECT_FALSE(dir_.Exists("from/old.log"));
+    EXPECT_FALSE(dir_.Exists("from/link.log"));
+    fs::remove_all(dir_ / "to/old.log");
+    fs::remove(dir_ / "to/link.log");
+  }
 
   // The link fallback is for everything but directories: a directory stays.
   fs::create_directory(dir_ / "from/dir.log");
@@ -104,6 +121,44 @@ TEST_F(BackupMoveTest, MissingSourceIsReported) {
     EXPECT_EQ(Move(m.move, "gone.log", "gone.log"), ENOENT) << m.name;
     EXPECT_FALSE(dir_.Exists("to/gone.log")) << m.name;
   }
+}
+
+// The answer of the kernel's rename, set for one test at a time.
+int rename_answer = 0;
+int RenameAnswering(int, const char*, int, const char*) { return rename_answer; }
+
+TEST_F(BackupMoveTest, OnlyAnAnswerOfNoSupportTakesTheFallback) {
+  // A rename that cannot refuse is answered EINVAL by the file system, or
+  // ENOSYS or EOPNOTSUPP by an older kernel: then the file is moved all the
+  // same. Every other answer is the move's own, and nothing else is tried.
+  struct Case {
+    int answer;
+    bool falls_back;
+  } const cases[] = {{EINVAL, true}, {ENOSYS, true},  {EOPNOTSUPP, true}, {0, false},
+                     {EXDEV, false}, {EACCES, false}, {EEXIST, false},    {EIO, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::strerror(c.answer));
+    dir_.Write("from/mis.log", "log");
+    rename_answer = c.answer;
+    EXPECT_EQ(MoveWithoutReplacingThrough(RenameAnswering, from_, "mis.log", to_, "mis.log"),
+              c.falls_back ? 0 : c.answer);
+    EXPECT_EQ(dir_.Exists("to/mis.log"), c.falls_back);
+    EXPECT_EQ(dir_.Exists("from/mis.log"), !c.falls_back);
+    fs::remove(dir_ / "from/mis.log");
+    fs::remove(dir_ / "to/mis.log");
+  }
+}
+
+TEST_F(BackupMoveTest, ADirectoryMovedIntoItselfStays) {
+  // The kernel answers EINVAL here too; the fallback's rename then refuses
+  // the same way, and the directory stays where it was.
+  fs::create_directories(dir_ / "from/day.log");
+  int inside = ::open((dir_ / "from/day.log").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(inside, 0);
+  EXPECT_EQ(MoveWithoutReplacing(from_, "day.log", inside, "day.log"), EINVAL);
+  ::close(inside);
+  EXPECT_TRUE(fs::is_directory(dir_ / "from/day.log"));
+  EXPECT_FALSE(dir_.Exists("from/day.log/day.log"));
 }
 
 }  // namespace
