@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kNightly = {"D1", "E1", "N", "M", "T", "L"};
+const std::vector<std::string> kNightly = {"D7", "E1", "N", "M", "T", "L"};
 const std::string kOutputs = "WebPage=www/index.html\nMetrics=metrics/hubtally.prom\n";
 
 // The sample board without its web page directory and without the keys of
