@@ -3,20 +3,36 @@
 // host logs mutil.log, mis.log, mis.1.log, mis.2.log, fidopoll.log and
 // qwkpoll.log; a missing piece is a missing file. The logs are written where
 // the fuzzed qvx.ini says the host keeps them. The program runs in the
-// scratch directory with its console captured, and must end with exit status
-// 0 or 1, a readable activity log where the closer put it, qvx.ini as it
-// was, whole tally files and, after a normal end, complete reports.
+// scratch directory with its console captured, and must end as the command
+// line asks:
+//  - --help or --version alone: status 0, its text alone on standard
+//    output, nothing written, not even the activity log;
+//  - "history" and words that are no history command: status 2, the usage
+//    lines alone on standard error, nothing written;
+//  - a history command: status 0 or 1, no completion line, no tally file,
+//    report of the modes, page or metrics file;
+//  - anything else, a run of the modes or the help screen: status 0 or 1,
+//    the completion line or the help screen after status 0.
+// Every run that gets as far leaves a readable activity log where the closer
+// put it, qvx.ini as it was, and whole tally files; after a normal end of
+// the modes, complete reports.
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/history_command.h"
+#include "app/info_options.h"
 #include "app/program.h"
 #include "app/settings.h"
+#include "base/program_identity.h"
 #include "store/echo_store.h"
 #include "store/node_store.h"
 #include "store/record_index.h"
@@ -67,6 +83,47 @@ Settings ReadSettingsQuietly() {
   return ReadSettings();
 }
 
+// What the command line asks of the program, as the program reads it.
+enum class Asked {
+  kInfoOption,      // --help or --version, alone
+  kHistoryUsage,    // "history" and words that are no history command
+  kHistoryCommand,  // history import or history report
+  kHelpScreen,      // no argument, or H, h, ? among the arguments
+  kRun,             // the modes
+};
+
+Asked WhatIsAsked(const std::vector<std::string>& arguments) {
+  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "--version")) {
+    return Asked::kInfoOption;
+  }
+  if (!arguments.empty() && arguments[0] == kHistoryCommandWord) {
+    return ReadHistoryCommandLine({arguments.begin() + 1, arguments.end()}) ? Asked::kHistoryCommand
+                                                                            : Asked::kHistoryUsage;
+  }
+  Options options;
+  return ReadCommandLine(arguments, options) == CommandLine::kHelp ? Asked::kHelpScreen
+                                                                   : Asked::kRun;
+}
+
+// Every entry under the working directory, with the size of each file (-1
+// for anything else).
+std::map<std::string, int64_t> Tree() {
+  std::map<std::string, int64_t> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+    entries[entry.path().lexically_relative(".").string()] =
+        entry.is_regular_file() ? static_cast<int64_t>(entry.file_size()) : -1;
+  }
+  return entries;
+}
+
+// The text an answer writes to `out`, as the program makes it.
+template <class Write>
+std::string TextOf(Write write) {
+  std::ostringstream out;
+  write(out);
+  return out.str();
+}
+
 void CheckLeftFiles(const Scratch& scratch, const Settings& settings, const Options& options,
                     bool normal_end) {
   for (auto [name, size] : {std::pair{"echocnt.dat", size_t{72}},
@@ -113,7 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Settings settings = ReadSettingsQuietly();
   if (!SafeRelativePath(settings.host_log_dir) ||
       !SafeRelativePath(settings.activity_log_dir + "hubtally.log") ||
-      !SafeRelativePath(settings.post.dir)) {
+      !SafeRelativePath(settings.post.dir) || !SafeRelativePath(settings.history_path) ||
+      !SafeRelativePath(settings.web_page_path) || !SafeRelativePath(settings.metrics_path)) {
     return -1;
   }
   for (size_t i = 2; i < pieces.size() && i - 2 < std::size(kLogNames); ++i) {
@@ -123,6 +181,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(own_log).parent_path(), ignored);
 
+  const std::vector<std::string> arguments(argv.begin() + 1, argv.end());
+  const Asked asked = WhatIsAsked(arguments);
+  const std::map<std::string, int64_t> before = Tree();
+  auto is_file = [](const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+  };
   int status;
   std::string out, err;
   {
@@ -132,16 +197,69 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     err = console.err();
   }
   Require(::chdir(scratch.path().c_str()) == 0, "cannot return to the scratch directory");
-  Require(status == 0 || status == 1, "exit status neither 0 nor 1");
   if (pieces.size() > 1) Require(scratch.Read(kSettingsFile) == pieces[1], "qvx.ini changed");
-  const std::vector<std::string> arguments(argv.begin() + 1, argv.end());
+
+  // The answers that touch nothing.
+  if (asked == Asked::kInfoOption) {
+    Require(status == 0, "--help or --version with an exit status other than 0");
+    std::ostringstream ignored_err;
+    Require(out == TextOf([&](std::ostream& o) {
+              AnswerInfoOption(arguments, ThisProgram(), o, ignored_err);
+            }),
+            "--help or --version wrote another text");
+    Require(err.empty(), "--help or --version wrote to standard error");
+    Require(Tree() == before, "--help or --version changed the run directory");
+    return 0;
+  }
+  if (asked == Asked::kHistoryUsage) {
+    Require(status == 2, "a history command line that means nothing without exit status 2");
+    Require(err == TextOf(WriteHistoryUsage), "no usage lines for a history command line");
+    Require(out.empty(), "a history command line that means nothing wrote to standard output");
+    Require(Tree() == before, "a history command line that means nothing changed something");
+    return 0;
+  }
+
+  Require(status == 0 || status == 1, "exit status neither 0 nor 1");
+  if (status == 1) Require(!err.empty(), "an error stop without a console line");
+  const bool history = asked == Asked::kHistoryCommand;
+  if (history) {
+    Require(out.find(" completed all tasks") == std::string::npos,
+            "a history command with the completion line");
+    if (settings.history_path.empty()) {
+      Require(status == 1 &&
+                  err.find("No day history: qvx.ini sets no History=\n") != std::string::npos,
+              "a history command without History= did not stop");
+    }
+    // A file of these names that the run made can only be the history
+    // database, where History= names it so.
+    auto made = [&](const std::string& name) {
+      std::error_code ec;
+      return is_file(name) && before.count(name) == 0 &&
+             !std::filesystem::equivalent(name, settings.history_path, ec);
+    };
+    for (const char* name : {"echocnt.dat", "nodecnt.dat", "maillist.dat", "onetlist.dat",
+                             "echorpt.rpt", "noderpt.rpt", "mailrpt.rpt", "onetrpt.rpt"}) {
+      Require(!made(name), "a history command wrote a tally file or a report of the modes");
+    }
+    // The page and the metrics file, told by what they hold: their names
+    // may be any other file's.
+    auto holds = [&](const std::string& path, std::string_view text) {
+      return is_file(path) && scratch.Read(path).find(text) != std::string::npos;
+    };
+    Require(!holds(settings.web_page_path, "<!DOCTYPE html>"), "a history command wrote the page");
+    Require(!holds(settings.metrics_path, "hubtally_last_run_success"),
+            "a history command wrote the metrics file");
+  }
   Options options;
-  bool help = ReadCommandLine(arguments, options) == CommandLine::kHelp;
-  bool normal_end = status == 0 && !help;
+  ReadCommandLine(arguments, options);  // the modes whose files a normal end leaves
+  const bool normal_end = status == 0 && asked == Asked::kRun;
   if (normal_end) {
     Require(out.ends_with(" completed all tasks\n"), "normal end without the completion line");
   }
-  if (status == 1) Require(!err.empty(), "an error stop without a console line");
+  if (asked == Asked::kHelpScreen && status == 0) {
+    Require(out == TextOf([](std::ostream& o) { WriteHelpScreen(ThisProgram(), o); }),
+            "the help screen ended with status 0 but another text");
+  }
 
   // The activity log: wherever the closers or the backup put it (LogPath= is
   // a prefix, so "xhubtally.log" too; the L mode moves it along when the
@@ -159,7 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& place : logs) {
     std::string log = scratch.Read(place);
     CheckActivityLog(log);
-    if (normal_end) {
+    if (normal_end || (history && status == 0)) {
       Require(log.ends_with(" Completed All Processes\n"), "normal end not in the activity log");
     }
   }
