@@ -30,10 +30,11 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-// The text of the symbolic link `path`, whose lstat() gave `size` bytes (0
-// for links that do not say); false, with errno set, when it cannot be read.
-bool ReadLink(const std::string& path, size_t size, std::string& text) {
-  std::vector<char> buffer(size + 1 > 256 ? size + 1 : 256);
+// The text of the symbolic link `path`; false, with errno set, when it
+// cannot be read. The buffer grows until the text fits with room to spare,
+// which is how readlink() says that nothing was cut off.
+bool ReadLink(const std::string& path, std::string& text) {
+  std::vector<char> buffer(256);
   for (;;) {
     ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
     if (n < 0) return false;
@@ -41,7 +42,7 @@ bool ReadLink(const std::string& path, size_t size, std::string& text) {
       text.assign(buffer.data(), static_cast<size_t>(n));
       return true;
     }
-    buffer.resize(buffer.size() * 2);  // the link grew since lstat(), or did not say
+    buffer.resize(buffer.size() * 2);
   }
 }
 
@@ -60,7 +61,7 @@ int FollowLinks(std::string& path) {
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
     if (links == kMostLinks) return ELOOP;
     std::string target;
-    if (!ReadLink(path, static_cast<size_t>(st.st_size), target)) return errno;
+    if (!ReadLink(path, target)) return errno;
     size_t slash = path.rfind('/');
     if (target[0] != '/' && slash != std::string::npos) target.insert(0, path, 0, slash + 1);
     path = std::move(target);
@@ -94,17 +95,28 @@ int WriteFileAtomically(const std::string& path, std::string_view contents, Exis
   if (error == 0) {
     if (existing == Existing::kReplace) {
       if (::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-    } else if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(),
-                           RENAME_NOREPLACE) != 0) {
-      error = errno;
-      // A file system that cannot refuse in the rename itself: a hard link
-      // refuses an existing name just as well.
-      if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
-        error = ::link(temporary.c_str(), target.c_str()) == 0 ? 0 : errno;
-      }
+    } else {
+      error = PlaceWithoutReplacing(temporary, target);
     }
   }
+  // Once placed without replacing, the file may also be a hard link of the
+  // temporary name, which then goes.
   if (error != 0 || existing == Existing::kKeep) ::unlink(temporary.c_str());
+  return error;
+}
+
+int RenameRefusingToReplace(const char* from, const char* to) {
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
+int PlaceWithoutReplacing(const std::string& file, const std::string& name, RenameStep rename) {
+  int error = rename(file.c_str(), name.c_str());
+  // A file system that cannot refuse in the rename itself (EINVAL; ENOSYS
+  // or EOPNOTSUPP from an older kernel): a hard link refuses an existing
+  // name just as well.
+  if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+    error = ::link(file.c_str(), name.c_str()) == 0 ? 0 : errno;
+  }
   return error;
 }
 

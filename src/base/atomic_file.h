@@ -28,4 +28,19 @@ enum class Existing {
 int WriteFileAtomically(const std::string& path, std::string_view contents,
                         Existing existing = Existing::kReplace);
 
+// A rename of `from` to `to`: 0, or the error number.
+using RenameStep = int (*)(const char* from, const char* to);
+
+// The kernel's rename that refuses to replace (renameat2 with
+// RENAME_NOREPLACE); a file system that lacks it answers EINVAL.
+int RenameRefusingToReplace(const char* from, const char* to);
+
+// The last step of kKeep: gives the finished `file` the `name`, unless an
+// entry holds it (EEXIST). `rename` comes first; when it answers that the
+// file system cannot refuse, a hard link is made instead, and `file` keeps
+// its own name too. The rename can be set so that every machine runs the
+// way a file system without it takes.
+int PlaceWithoutReplacing(const std::string& file, const std::string& name,
+                          RenameStep rename = RenameRefusingToReplace);
+
 }  // namespace hubtally

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -92,6 +93,12 @@ std::map<std::string, std::string> Tree(const std::string& dir) {
   return tree;
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 TEST(AtomicFileTest, ASymbolicLinkIsWrittenThroughAndStays) {
   // The page's name in the run directory links into the web root: the new
   // file replaces the link's target, in the target's directory, and the
@@ -113,6 +120,10 @@ TEST(AtomicFileTest, ASymbolicLinkIsWrittenThroughAndStays) {
        "web/stats.html",
        true},
       {"dangling", {{"run/index.html", "../web/new.html"}}, "web/new.html", false},
+      {"longer than a first read takes",
+       {{"run/index.html", "../web/" + Repeated("./", 300) + "stats.html"}},
+       "web/stats.html",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -170,6 +181,34 @@ TEST(AtomicFileTest, ALinkThatLeadsNowhereWritableIsAnErrorAndStays) {
     }
     EXPECT_EQ(WriteFileAtomically(dir / "l0", "new"), links == 40 ? 0 : ELOOP) << links;
     EXPECT_EQ(dir.Exists("l" + std::to_string(links)), links == 40) << links;
+  }
+}
+
+// The answer of the rename, set for one case at a time.
+int placing_answer = 0;
+int PlacingAnswering(const char*, const char*) { return placing_answer; }
+
+TEST(AtomicFileTest, PlacingWithoutReplacingWhereTheFileSystemCannotRefuse) {
+  // A file system without the no-replace flag answers EINVAL, an older
+  // kernel ENOSYS or EOPNOTSUPP: a hard link takes the name instead, and
+  // refuses a taken one. Any other answer is the step's own.
+  struct Case {
+    int answer;
+    bool linked;
+  } const cases[] = {{EINVAL, true}, {ENOSYS, true}, {EOPNOTSUPP, true}, {EXDEV, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::strerror(c.answer));
+    TempDir dir;
+    dir.Write("packet.tmp", "new");
+    dir.Write("taken.pkt", "old");
+    placing_answer = c.answer;
+    EXPECT_EQ(PlaceWithoutReplacing(dir / "packet.tmp", dir / "taken.pkt", PlacingAnswering),
+              c.linked ? EEXIST : c.answer);
+    EXPECT_EQ(dir.Read("taken.pkt"), "old");
+    EXPECT_EQ(PlaceWithoutReplacing(dir / "packet.tmp", dir / "free.pkt", PlacingAnswering),
+              c.linked ? 0 : c.answer);
+    EXPECT_EQ(dir.Read("free.pkt"), c.linked ? "new" : "");
+    EXPECT_EQ(dir.Read("packet.tmp"), "new");
   }
 }
 
