@@ -34,7 +34,7 @@ int LineReader::Open(const std::string& path) {
   // A small file gets a small buffer (Fill() grows it as needed): a run
   // that opens many small logs does not clear a whole block for each.
   size_t want = std::clamp<size_t>(static_cast<size_t>(st.st_size) + 1, kSmallBlock, kBlock);
-  if (buf_.size() < want) buf_.resize(want);
+  if (buf_.size() < want) Grow(want);
   StartOver();
   return 0;
 }
@@ -43,7 +43,7 @@ void LineReader::OpenPipe(BytePipe& pipe, const std::string& name) {
   Close();
   pipe_ = &pipe;
   path_ = name;
-  if (buf_.size() < kBlock) buf_.resize(kBlock);
+  if (buf_.size() < kBlock) Grow(kBlock);
   StartOver();
 }
 
@@ -51,7 +51,16 @@ void LineReader::StartOver() {
   begin_ = end_ = scan_ = 0;
   next_lf_ = next_cr_ = kUnknown;
   ++stretch_;
-  eof_ = skip_lf_ = false;
+  eof_ = false;
+  resume_ = Resume::kAtLineStart;
+}
+
+void LineReader::Grow(size_t size) {
+  try {
+    buf_.resize(size);
+  } catch (const std::bad_alloc&) {
+    throw FileError(ENOMEM, path_);
+  }
 }
 
 void LineReader::Close() {
@@ -71,12 +80,16 @@ bool LineReader::Fill() {
   if (eof_ || !is_open()) return false;
   // Keep the unconsumed bytes, moved to the front; grow only when a long
   // line leaves less than half the buffer (at most half a block) to read into.
+  // Fewer than longest_line_ bytes are unconsumed here (a line that long is
+  // served before), so the buffer never grows past that and a block.
   if (begin_ > 0) {
     std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
-  if (buf_.size() - end_ < std::min(buf_.size(), kBlock) / 2) buf_.resize(buf_.size() * 2);
+  if (buf_.size() - end_ < std::min(buf_.size(), kBlock) / 2) {
+    Grow(std::min(buf_.size() * 2, longest_line_ + kBlock));
+  }
   next_lf_ = next_cr_ = kUnknown;
   ++stretch_;
   // A block at a time, however large a long line made the buffer: memory
@@ -122,25 +135,42 @@ const char* LineReader::FindLineEnd(const char* from) {
 
 bool LineReader::NextSlow(std::string_view& line) {
   for (;;) {
-    if (skip_lf_) {
+    if (resume_ != Resume::kAtLineStart) {
       if (begin_ == end_ && !Fill()) return false;
-      if (begin_ < end_) {
+      if (resume_ == Resume::kAfterCr) {
         if (buf_[begin_] == '\n') ++begin_;
-        skip_lf_ = false;
+        resume_ = Resume::kAtLineStart;
+        continue;
       }
+      // The rest of an over-long line, dropped up to its line end.
+      const char* stop = FindLineEnd(buf_.data() + begin_);
+      begin_ = static_cast<size_t>(stop - buf_.data());
+      if (begin_ == end_) continue;
+      ++begin_;
+      resume_ = *stop == '\r' ? Resume::kAfterCr : Resume::kAtLineStart;
       continue;
     }
     const char* base = buf_.data();
     const char* from = base + begin_ + scan_;
     const char* stop = FindLineEnd(from);
     if (stop != base + end_) {
-      line = std::string_view(base + begin_, stop - (base + begin_));
+      const size_t length = static_cast<size_t>(stop - (base + begin_));
+      line = std::string_view(base + begin_, std::min(length, longest_line_));
       begin_ = static_cast<size_t>(stop - base) + 1;
       scan_ = 0;
-      skip_lf_ = *stop == '\r';
+      resume_ = *stop == '\r' ? Resume::kAfterCr : Resume::kAtLineStart;
       return true;
     }
-    size_t pending = end_ - begin_;
+    const size_t pending = end_ - begin_;
+    if (pending >= longest_line_) {
+      // No line end in the line's first longest_line_ bytes: they are the
+      // line, and the rest of it is skipped.
+      line = std::string_view(base + begin_, longest_line_);
+      begin_ += longest_line_;
+      scan_ = 0;
+      resume_ = Resume::kInLongLine;
+      return true;
+    }
     scan_ = pending;
     if (!Fill()) {
       if (pending == 0) return false;

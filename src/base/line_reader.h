@@ -3,9 +3,17 @@
 // return followed by a line feed; the last line counts without a line end.
 // Lines are bytes, not text: NUL and bytes above 127 pass through. The file
 // is read in large blocks; a line is a view into the block and stays valid
-// until the next call of Next(). Lines of any length are served whole.
+// until the next call of Next().
+//
+// A line is served as at most its first kLongestLine bytes (a mebibyte); the
+// rest of a longer line is skipped up to its line end, so that memory stays
+// a block and a mebibyte whatever a log holds (a host that crashed can leave
+// a log ending in hundreds of megabytes of NUL bytes and no line end). Real
+// log lines are a few hundred bytes; a field cut from an over-long line comes
+// from its first mebibyte.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -47,16 +55,24 @@ class UninitializedAllocator : public std::allocator<T> {
 
 class LineReader {
  public:
+  // The most of a line that is served.
+  static constexpr size_t kLongestLine = size_t{1} << 20;
+
   LineReader() = default;
-  // A reader whose every read(2) asks for at most `read_limit` bytes, so that
-  // tests can make line ends fall across reads and buffer moves in small files.
-  explicit LineReader(size_t read_limit) : read_limit_(read_limit) {}
+  // A reader whose every read(2) asks for at most `read_limit` bytes, and
+  // which serves at most `longest_line` bytes of a line (at least 1), so that
+  // tests can make line ends fall across reads, buffer moves and cut lines in
+  // small files.
+  explicit LineReader(size_t read_limit, size_t longest_line = kLongestLine)
+      : read_limit_(read_limit), longest_line_(longest_line < 1 ? 1 : longest_line) {}
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
   ~LineReader() { Close(); }
 
   // Opens `path` for reading. Returns 0 or the error number; a directory
   // cannot be opened as a log (EISDIR), nor a FIFO or a device (EINVAL).
+  // Memory that runs out for the buffer, here or as a long line is read,
+  // stops the run through FileError(ENOMEM, path).
   int Open(const std::string& path);
   // Reads the bytes another thread writes into `pipe` (byte_pipe.h) instead
   // of a file; the path is `name`.
@@ -71,10 +87,12 @@ class LineReader {
   // run through the unexpected-error stop.
   bool Next(std::string_view& line) {
     // Most lines: no CR LF pair to finish, and a LF before the next CR (or
-    // before the buffer's end when it holds no CR).
-    if (!skip_lf_ && scan_ == 0 && next_cr_ != kUnknown && next_cr_ >= begin_) {
+    // before the buffer's end when it holds no CR) that ends a line of at
+    // most longest_line_ bytes.
+    if (resume_ == Resume::kAtLineStart && scan_ == 0 && next_cr_ != kUnknown &&
+        next_cr_ >= begin_) {
       const char* from = buf_.data() + begin_;
-      const void* lf = std::memchr(from, '\n', next_cr_ - begin_);
+      const void* lf = std::memchr(from, '\n', std::min(next_cr_ - begin_, longest_line_ + 1));
       if (lf) {
         line = std::string_view(from, static_cast<size_t>(static_cast<const char*>(lf) - from));
         begin_ += line.size() + 1;
@@ -96,8 +114,9 @@ class LineReader {
 
  private:
   bool NextSlow(std::string_view& line);
-  void StartOver();  // nothing buffered: the next line is the source's first
-  bool Fill();       // reads more bytes behind what is buffered; false at the end
+  void StartOver();        // nothing buffered: the next line is the source's first
+  bool Fill();             // reads more bytes behind what is buffered; false at the end
+  void Grow(size_t size);  // the buffer made `size` bytes; ENOMEM names the file
   const char* FindLineEnd(const char* from);  // first CR or LF from `from`, or the buffer end
 
   static constexpr size_t kUnknown = static_cast<size_t>(-1);
@@ -105,6 +124,7 @@ class LineReader {
   static constexpr size_t kBlock = 1 << 18;
   static constexpr size_t kSmallBlock = 1 << 12;
   size_t read_limit_ = SIZE_MAX;
+  size_t longest_line_ = kLongestLine;
   int fd_ = -1;
   BytePipe* pipe_ = nullptr;  // read instead of fd_
   BytePipe* tee_ = nullptr;   // given every byte read from fd_
@@ -117,7 +137,11 @@ class LineReader {
   size_t next_cr_ = kUnknown;  // the same for CR
   uint64_t stretch_ = 0;
   bool eof_ = false;
-  bool skip_lf_ = false;  // the last line ended at a CR: a LF right after it belongs to it
+  // Where the bytes at begin_ stand: at a line's start; after a line that
+  // ended at a CR (a LF right after it belongs to it); or in an over-long
+  // line whose first longest_line_ bytes were served (the rest is skipped).
+  enum class Resume : uint8_t { kAtLineStart, kAfterCr, kInLongLine };
+  Resume resume_ = Resume::kAtLineStart;
 };
 
 }  // namespace hubtally

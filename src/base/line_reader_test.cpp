@@ -1,14 +1,20 @@
 #include "base/line_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/byte_pipe.h"
+#include "base/run_error.h"
 #include "support/scratch_run.h"
 #include "support/small_random.h"
 
@@ -33,10 +39,16 @@ std::vector<std::string> Split(const std::string& text) {
   return lines;
 }
 
-std::vector<std::string> Read(ScratchRun& f, const std::string& text,
-                              size_t read_limit = SIZE_MAX) {
+// The same lines, each cut to its first `longest` bytes.
+std::vector<std::string> Cut(std::vector<std::string> lines, size_t longest) {
+  for (std::string& line : lines) line.resize(std::min(line.size(), longest));
+  return lines;
+}
+
+std::vector<std::string> Read(ScratchRun& f, const std::string& text, size_t read_limit = SIZE_MAX,
+                              size_t longest_line = LineReader::kLongestLine) {
   f.dir.Write("t.log", text);
-  LineReader reader(read_limit);
+  LineReader reader(read_limit, longest_line);
   EXPECT_EQ(reader.Open("t.log"), 0);
   std::vector<std::string> lines;
   std::string_view line;
@@ -89,6 +101,113 @@ TEST(LineReaderTest, ShortReadsSplitLineEndsAndMoveTheBuffer) {
           << "reads of " << read_limit << ", text " << t;
     }
   }
+}
+
+// Lines about the longest served, with every kind of line end after them and
+// none at the end of the file: a longer line is its first kLongestLine
+// bytes, the rest up to its line end skipped, and the next line is whole.
+TEST(LineReaderTest, ALineLongerThanTheLongestIsItsFirstMebibyte) {
+  ScratchRun f;
+  constexpr size_t kLongest = LineReader::kLongestLine;
+  for (size_t length : {kLongest - 1, kLongest, kLongest + 1, 3 * kLongest + 12345}) {
+    std::string long_line;
+    for (size_t i = 0; i < length; ++i) long_line += static_cast<char>('a' + i % 23);
+    for (std::string end : {"\n", "\r", "\r\n", ""}) {
+      const std::string text = "first\n" + long_line + end + (end.empty() ? "" : "next");
+      f.dir.Write("t.log", text);
+      LineReader reader;
+      ASSERT_EQ(reader.Open("t.log"), 0);
+      std::vector<std::string> lines;
+      size_t most_buffered = 0;
+      std::string_view line;
+      while (reader.Next(line)) {
+        lines.emplace_back(line);
+        most_buffered = std::max(most_buffered, reader.Buffered().size());
+      }
+      std::vector<std::string> want = {"first", long_line.substr(0, kLongest)};
+      if (!end.empty()) want.push_back("next");
+      ASSERT_EQ(lines.size(), want.size()) << length << " bytes, end " << end.size();
+      EXPECT_TRUE(lines == want) << length << " bytes, end " << end.size();
+      // The buffer holds the line's first mebibyte and a block, not the line.
+      EXPECT_LE(most_buffered, kLongest + (size_t{1} << 18)) << length;
+    }
+  }
+}
+
+// Against the model of lines cut to the longest, with a small longest and
+// reads of a few bytes: the cut and the skip fall at every place, CR LF
+// pairs split between the served part, the skipped part and the reads.
+TEST(LineReaderTest, CutLinesAtEveryPlaceAgreeWithTheModel) {
+  ScratchRun f;
+  SmallRandom next{23};
+  for (size_t longest : {1, 2, 5, 64, 4095, 4096, 4097}) {
+    for (size_t read_limit : {size_t{1}, size_t{3}, size_t{100}, SIZE_MAX}) {
+      std::string text;
+      while (text.size() < 30000) {
+        text.append(next(6) == 0 ? next(3 * static_cast<uint32_t>(longest) + 3) : next(8),
+                    static_cast<char>('a' + next(26)));
+        static const char* kEnds[] = {"\n", "\r\n", "\r", "\r\r\n", "\n\n"};
+        text += kEnds[next(5)];
+      }
+      if (longest % 2) text.resize(text.size() - 1);
+      ASSERT_EQ(Read(f, text, read_limit, longest), Cut(Split(text), longest))
+          << "longest " << longest << ", reads of " << read_limit;
+    }
+  }
+}
+
+// Reads long.log with the address space limited to what the process uses
+// and all of it taken but a few small blocks, so that the buffer cannot
+// grow; exits 0 when the stop names the file.
+[[noreturn]] void ReadInTooLittleMemory() {
+  LineReader reader;
+  if (reader.Open("long.log") != 0) std::_Exit(3);
+  // The error's expected texts are made first, and the room to hold what
+  // is taken.
+  const std::vector<std::string> want = {FileHandlingErrorLine("Cannot allocate memory"),
+                                         "long.log"};
+  std::vector<void*> taken;
+  taken.reserve(100'000);
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(pages) * 4096 + (size_t{1} << 20);
+  if (::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(4);
+  // Whatever the heap still holds free is taken too, in blocks far smaller
+  // than the buffer's growth; a few small ones are given back for the
+  // error's own texts.
+  for (size_t block : {size_t{64} << 10, size_t{4} << 10, size_t{256}}) {
+    while (taken.size() < taken.capacity()) {
+      void* p = std::malloc(block);
+      if (p == nullptr) break;
+      taken.push_back(p);
+    }
+  }
+  for (int k = 0; k < 64 && !taken.empty(); ++k) {
+    std::free(taken.back());
+    taken.pop_back();
+  }
+  std::string_view line;
+  try {
+    while (reader.Next(line)) {
+    }
+  } catch (const RunError& error) {
+    std::_Exit(error.console_lines() == want ? 0 : 2);
+  }
+  std::_Exit(1);
+}
+
+// Memory that runs out as a long line is read stops the run naming the file.
+TEST(LineReaderTest, MemoryRunningOutForTheBufferNamesTheFile) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory takes more address space than the limit allows";
+#endif
+  ScratchRun f;
+  std::string long_line(size_t{3} << 20, 'x');
+  long_line += '\n';
+  f.dir.Write("long.log", long_line);
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(ReadInTooLittleMemory(), testing::ExitedWithCode(0), "");
 }
 
 // A thread that reads the lines of `pipe` into `lines`.

@@ -3,8 +3,9 @@
 // answer is kept for the lines up to that occurrence, so a stretch of lines
 // without the marker costs one search, not one per line. An occurrence never
 // spans two lines: markers hold no CR or LF, and every served line ends at
-// one (or at the end of the file). The answers are FindMarker's over the
-// line itself.
+// one (or at the end of the file, or where an over-long line is cut: an
+// occurrence across the cut lies in no line). The answers are FindMarker's
+// over the line itself.
 #pragma once
 
 #include <cstddef>

@@ -271,24 +271,32 @@ TEST(FaultTest, QvxIniThatIsAFifoIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(ActivityLogProblem(dir.Read("hubtally.log")), "") << "no LogPath=: the log stays";
 }
 
-TEST(FaultTest, MemoryRunningOutOnAGiganticLineIsAnErrorStopNotACrash) {
+// A line of 48 MB in 64 MB of address space, where a reader that held the
+// whole line once ran out of memory: the reader holds the line's first
+// mebibyte and a block, so the run ends normally and counts what that
+// mebibyte holds.
+TEST(FaultTest, AGiganticLineIsReadInASmallAddressSpace) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer's shadow memory takes more address space than the limit allows";
 #endif
   TempDir dir, console;
   CopySampleBoard(dir);
-  dir.Write("hostlogs/mutil.log", std::string(size_t{48} << 20, 'x'));
+  dir.Write("hostlogs/mutil.log", "  Dec 14 00:00:01 Import #1 from 1:2/3 to big_" +
+                                      std::string(size_t{48} << 20, 'x') +
+                                      "\n  Dec 14 00:00:02 Import #2 from 1:2/3 to after\n");
 
-  // 64 MB of address space: the line's buffer cannot grow past 32 MB.
   std::string command = "cd '" + dir.path() +
                         "' && ulimit -v 65536 && exec " HUBTALLY_BINARY " E1 >'" +
                         (console / "out") + "' 2>&1";
   int status = std::system(command.c_str());
 
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(console.Read("out"), "File handling error occurred. Details: Cannot allocate memory\n");
-  EXPECT_FALSE(dir.Exists("hubtally.log"));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(console.Read("out"), kRunCompleted);
+  std::string report = dir.Read("echorpt.rpt");
+  // The echo name, cut to 50 characters, runs into its count.
+  EXPECT_NE(report.find("\nBIG_" + std::string(46, 'X') + "1  "), std::string::npos) << report;
+  EXPECT_NE(report.find("\nAFTER    "), std::string::npos) << report;
   EXPECT_EQ(ActivityLogProblem(dir.Read("logs/hubtally.log")), "");
 }
 

@@ -3,11 +3,13 @@
 // names or announced addresses, an address line of 500 addresses. Each run
 // ends normally with exactly the expected output and a bounded peak memory.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <map>
 
+#include "base/line_reader.h"
 #include "store/echo_store.h"
 #include "store/node_store.h"
 #include "support/board_run.h"
@@ -71,6 +73,8 @@ class HostileBoard {
     return out;
   }
 };
+
+std::string OnetRow(int zone, int net, int node, const std::string& domain, int matched);
 
 // An echomail report row: name in 45 columns, then the three counts.
 std::string Row(const std::string& name, int in, int out, int dupe) {
@@ -138,6 +142,60 @@ TEST(HostileInputTest, LinesOf16MegabytesAreCutToTheirFieldsAndCounted) {
   // log's by two threads, and the server or poll log's during the E mode):
   // well below the logs' 144 MB, and below twice the longest line a reader.
   EXPECT_LT(result.peak_rss_kb, MiB(96));
+}
+
+// Appends `bytes` to the host log `name`, then `hole` NUL bytes that take no
+// room on disk (a hole of a sparse file reads as NUL bytes).
+void AppendWithHole(const HostileBoard& board, const std::string& name, const std::string& bytes,
+                    off_t hole) {
+  const std::string path = board.dir / ("host/" + name);
+  std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
+  ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(fs::file_size(path)) + hole), 0);
+}
+
+// What a crash of the host leaves: a log ending in a gigabyte of NUL bytes
+// and no line end; and a line of 64 MB inside a log. Each over-long line is
+// its first mebibyte: a marker there counts, one after it does not, and the
+// lines after it are read as ever. Memory stays a few readers' mebibyte and
+// block, where the reader once held the whole line (4 GB resident for a run
+// of this test). Sparse files: the test writes nothing of the gigabyte, and
+// its run takes about a second (the kernel's zeroing of the holes, most of
+// it), two under AddressSanitizer.
+TEST(HostileInputTest, AGigabyteLineIsReadForItsFirstMebibyteInBoundedMemory) {
+  HostileBoard board;
+  board.Log("mutil.log",
+            "+ Dec 14 00:00:01 start\n  Dec 14 00:00:02 Import #1 from 1:2/3 to FIRST\n");
+  AppendWithHole(board, "mutil.log", "  Dec 14 00:00:03 Import #2 from 1:2/3 to CUT ",
+                 off_t{64} << 20);
+  AppendWithHole(board, "mutil.log",
+                 "\n  Dec 14 00:00:04 Import #3 from 1:2/3 to AFTER\n" +
+                     std::string(LineReader::kLongestLine, 'x') +
+                     " Import #4 from 1:2/3 to LATE\n  Dec 14 00:00:05 Export AFTER to 1:2/3\n",
+                 off_t{1} << 30);
+  AppendWithHole(board, "mis.log", "+ 14 Dec 00:00:01 BINKP 1 Authenticating 5:6/7@net ",
+                 off_t{64} << 20);
+  AppendWithHole(board, "mis.log",
+                 "\n+ 14 Dec 00:00:02 BINKP 1 Mailer Hubmail/1.0\n"
+                 "+ 14 Dec 00:00:03 BINKP 1 ADR 1:2/3@fidonet\n",
+                 0);
+
+  auto start = std::chrono::steady_clock::now();
+  RunResult result = board.RunWith({"E1", "N", "M", "T"});
+  auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  EXPECT_EQ(EchoRows(board.dir.Read("echorpt.rpt")),
+            Row("FIRST", 1, 0, 0) + Row("CUT", 1, 0, 0) + Row("AFTER", 1, 1, 0));
+  std::vector<NodeTally> nodes = board.Nodes();
+  ASSERT_EQ(nodes.size(), 4u);
+  EXPECT_EQ(nodes[1].messages_in, 3);  // imports before any packet: the blank record
+  EXPECT_EQ(nodes[2].node, "1:2/3");
+  EXPECT_EQ(nodes[2].messages_out, 1);
+  EXPECT_EQ(nodes[3].node, "5:6/7");
+  EXPECT_EQ(nodes[3].connections, 1);
+  EXPECT_NE(RuledRows(board.dir.Read("mailrpt.rpt")).find("Hubmail/1.0"), std::string::npos);
+  EXPECT_EQ(RuledRows(board.dir.Read("onetrpt.rpt")), OnetRow(1, 2, 3, "fidonet", 1));
+  EXPECT_LT(result.peak_rss_kb, MiB(64));
+  RecordProperty("seconds", std::to_string(seconds));
 }
 
 TEST(HostileInputTest, NulBytesAndBytesAbove127AreNameBytesLikeAnyOther) {
