@@ -51,8 +51,11 @@ class HeldCounts final : public NodeCounts {
 
  private:
   static constexpr size_t kCountSize = 24;  // kind, length, 15 address bytes, pad, amount
-  // Counts held in memory before they go to the file: about a megabyte.
-  static constexpr size_t kMemoryCounts = (size_t{1} << 20) / kCountSize;
+  // Counts held in memory before they go to the file: about 64 KB. A run
+  // holds many of these at once (the fifteen passes of a server log, each
+  // server log read ahead of the N mode's turn), and the file, in the page
+  // cache, costs hardly more to write and read back than memory.
+  static constexpr size_t kMemoryCounts = (size_t{64} << 10) / kCountSize;
   static constexpr size_t kMemoryBytes = kMemoryCounts * kCountSize;
   // The file is read back this much at a time: whole counts, and small
   // enough that the buffer comes from memory the process already touched
