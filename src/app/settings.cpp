@@ -68,6 +68,7 @@ void ApplySettingsLine(Settings& settings, std::string_view line) {
 Settings ReadSettings() {
   Settings settings;
   LineReader file;
+  file.IgnoreStopRequests();  // read whole: the activity log, not open yet, records a stop
   if (int error = file.Open(kSettingsFile); error != 0) {
     std::cerr << FileHandlingErrorLine(ErrorText(error)) << std::endl;
     return settings;

@@ -10,6 +10,7 @@
 
 #include "base/byte_pipe.h"
 #include "base/run_error.h"
+#include "base/stop_request.h"
 
 namespace hubtally {
 int LineReader::Open(const std::string& path) {
@@ -78,6 +79,7 @@ void LineReader::Rewind() {
 
 bool LineReader::Fill() {
   if (eof_ || !is_open()) return false;
+  if (stops_on_request_) StopIfRequested();
   // Keep the unconsumed bytes, moved to the front; grow only when a long
   // line leaves less than half the buffer (at most half a block) to read into.
   // Fewer than longest_line_ bytes are unconsumed here (a line that long is

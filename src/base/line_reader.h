@@ -82,9 +82,13 @@ class LineReader {
   void TeeTo(BytePipe* pipe) { tee_ = pipe; }
   bool is_open() const { return fd_ >= 0 || pipe_ != nullptr; }
   const std::string& path() const { return path_; }
+  // A reader that reads on whatever stop is requested: qvx.ini's, read
+  // whole before the activity log that would record a stop is open.
+  void IgnoreStopRequests() { stops_on_request_ = false; }
 
   // The next line, or false at the end of the file. A read error stops the
-  // run through the unexpected-error stop.
+  // run through the unexpected-error stop; so does a requested stop
+  // (base/stop_request.h), seen before each read into the buffer.
   bool Next(std::string_view& line) {
     // Most lines: no CR LF pair to finish, and a LF before the next CR (or
     // before the buffer's end when it holds no CR) that ends a line of at
@@ -137,6 +141,7 @@ class LineReader {
   size_t next_cr_ = kUnknown;  // the same for CR
   uint64_t stretch_ = 0;
   bool eof_ = false;
+  bool stops_on_request_ = true;
   // Where the bytes at begin_ stand: at a line's start; after a line that
   // ended at a CR (a LF right after it belongs to it); or in an over-long
   // line whose first longest_line_ bytes were served (the rest is skipped).

@@ -1,6 +1,7 @@
 #include "base/line_reader.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "base/byte_pipe.h"
 #include "base/run_error.h"
+#include "base/stop_request.h"
 #include "support/scratch_run.h"
 #include "support/small_random.h"
 
@@ -153,6 +155,36 @@ TEST(LineReaderTest, CutLinesAtEveryPlaceAgreeWithTheModel) {
       ASSERT_EQ(Read(f, text, read_limit, longest), Cut(Split(text), longest))
           << "longest " << longest << ", reads of " << read_limit;
     }
+  }
+}
+
+// A requested stop is seen at the next read into the buffer: the lines
+// already read are served, then the stop is thrown; a reader told to
+// ignore requests (qvx.ini's) reads to the end.
+TEST(LineReaderTest, ARequestedStopIsThrownAtTheNextRead) {
+  ScratchRun f;
+  std::string text;
+  for (int i = 0; i < 100'000; ++i) text += "line " + std::to_string(i) + "\n";
+  f.dir.Write("t.log", text);
+  const size_t all = Split(text).size();
+  for (bool ignoring : {false, true}) {
+    LineReader reader;
+    if (ignoring) reader.IgnoreStopRequests();
+    ASSERT_EQ(reader.Open("t.log"), 0);
+    std::string_view line;
+    ASSERT_TRUE(reader.Next(line));
+    RequestStop(SIGTERM);
+    size_t served = 1;
+    try {
+      while (reader.Next(line)) ++served;
+      EXPECT_TRUE(ignoring) << "read to the end with a stop requested";
+    } catch (const StopRequest& stop) {
+      EXPECT_FALSE(ignoring);
+      EXPECT_EQ(stop.signal(), SIGTERM);
+    }
+    ForgetStopRequest();
+    EXPECT_EQ(served == all, ignoring) << served << " of " << all;
+    EXPECT_GT(served, 1u) << "the lines in the buffer are served first";
   }
 }
 
