@@ -12,6 +12,7 @@
 
 #include "base/file_system.h"
 #include "base/run_error.h"
+#include "base/stop_request.h"
 
 namespace hubtally {
 namespace {
@@ -71,6 +72,17 @@ Moved MoveIntoDay(const BackupDirectories& dirs, const std::string& name, MoveFu
   }
 }
 
+// The stop a request makes between two moves: the console lines of the
+// moves that failed so far, as their own stop would have written them, then
+// the stop's.
+[[noreturn]] void StopAfter(const std::vector<std::string>& failures) {
+  StopRequest stop(RequestedStop());
+  if (failures.empty()) throw stop;
+  std::vector<std::string> lines = failures;
+  lines.insert(lines.end(), stop.console_lines().begin(), stop.console_lines().end());
+  throw RunError(std::move(lines), stop.log_text(), stop.exit_status());
+}
+
 }  // namespace
 
 DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept {
@@ -111,6 +123,9 @@ void MoveHostLogs(const BackupDirectories& dirs, ActivityLog& log, MoveFunction 
   if (::fchdir(dirs.host.fd()) != 0) throw CannotChangeTo(dirs.host_name, errno);
   std::vector<std::string> failures;
   for (const std::string& name : LogNamesHere(dirs.host_name)) {
+    // A requested stop comes between two moves, never within one; the
+    // failures so far are said first.
+    if (RequestedStop() != 0) StopAfter(failures);
     Moved moved = MoveIntoDay(dirs, name, move);
     if (moved.error != 0) {
       failures.push_back("Log file " + name + " could not be moved: " + ErrorText(moved.error));

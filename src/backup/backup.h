@@ -7,6 +7,8 @@
 // entry already in the day directory (the newcomer takes the first free name
 // NAME.1, NAME.2, ...), and a move that fails leaves its entry where it was,
 // is reported, and stops the run once the other entries have been moved.
+// A requested stop (base/stop_request.h) comes between two moves: the
+// entries moved so far stay moved, the others stay where they were.
 //
 // When the host's log directory is the run directory, the activity log
 // "hubtally.log" is one of the entries moved. Its lines keep going to the
@@ -67,7 +69,8 @@ BackupDirectories EnterBackupDay(const std::string& run_dir, const std::string& 
 // dated levels below it) into the day directory, in ascending byte order of
 // the names, through `move` (" Moved Log file " for each). Leaves the working
 // directory set to the host's log directory. Throws RunError after the last
-// entry when any move failed.
+// entry when any move failed, or before the next move when a stop was
+// requested.
 void MoveHostLogs(const BackupDirectories& dirs, ActivityLog& log,
                   MoveFunction move = MoveWithoutReplacing);
 

@@ -2,6 +2,7 @@
 
 #include <fnmatch.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cerrno>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <sstream>
 
 #include "base/run_error.h"
+#include "base/stop_request.h"
 #include "support/temp_dir.h"
 
 namespace hubtally {
@@ -218,6 +220,61 @@ TEST_F(BackupTest, FailedMovesAreReportedAfterTheOthersAreMoved) {
   for (const char* name : {"b.log", "d.log"}) {
     EXPECT_TRUE(dir_.Exists(std::string("bbslogs/") + name)) << name;
   }
+}
+
+// Fails b.log's move as FailSome does, and asks for a stop as c.log is
+// moved: the stop comes before the next move.
+int FailBThenStopAtC(int from_dir, const char* from, int to_dir, const char* to) {
+  if (std::strcmp(from, "c.log") == 0) RequestStop(SIGTERM);
+  return FailSome(from_dir, from, to_dir, to);
+}
+
+TEST_F(BackupTest, ARequestedStopComesBetweenTwoMovesAfterTheFailuresSoFar) {
+  for (const char* name : {"a.log", "b.log", "c.log", "d.log", "e.log"}) {
+    dir_.Write(std::string("bbslogs/") + name, name);
+  }
+
+  int exit_status = 0;
+  std::string log_text;
+  try {
+    Backup(FailBThenStopAtC);
+  } catch (const RunError& error) {
+    exit_status = error.exit_status();
+    log_text = error.log_text();
+    EXPECT_EQ(error.console_lines(),
+              (std::vector<std::string>{"Log file b.log could not be moved: Input/output error",
+                                        "Stopped by SIGTERM (signal 15)"}));
+  }
+  ForgetStopRequest();
+
+  EXPECT_EQ(exit_status, 128 + SIGTERM);
+  EXPECT_EQ(log_text, " ERROR: Stopped by SIGTERM (signal 15)");
+  std::vector<std::string> events = Events();
+  EXPECT_EQ(
+      std::vector<std::string>(events.begin() + 4, events.end()),
+      (std::vector<std::string>{" Moved Log file a.log", kSeparator,
+                                " ERROR: Could not move log file b.log", " Moved Log file c.log"}));
+  for (const char* name : {"a.log", "c.log"}) {
+    EXPECT_TRUE(dir_.Exists(std::string("bbslogs/2018/3/7/") + name)) << name;
+  }
+  for (const char* name : {"b.log", "d.log", "e.log"}) {
+    EXPECT_TRUE(dir_.Exists(std::string("bbslogs/") + name)) << name;
+  }
+
+  // With no failure before it, the stop is the request alone.
+  for (const char* name : {"b.log", "d.log", "e.log"}) {
+    fs::remove(dir_ / (std::string("bbslogs/") + name));
+  }
+  dir_.Write("bbslogs/f.log", "f");
+  RequestStop(SIGINT);
+  try {
+    Backup();
+    ADD_FAILURE() << "no stop";
+  } catch (const StopRequest& stop) {
+    EXPECT_EQ(stop.exit_status(), 128 + SIGINT);
+  }
+  ForgetStopRequest();
+  EXPECT_TRUE(dir_.Exists("bbslogs/f.log"));
 }
 
 TEST_F(BackupTest, LinkedLevelStillMovesFromTheHostDirectory) {
