@@ -17,6 +17,7 @@
 #include "base/file_system.h"
 #include "base/program_identity.h"
 #include "base/run_error.h"
+#include "base/stop_request.h"
 
 namespace hubtally {
 namespace {
@@ -266,6 +267,9 @@ ImportSummary ImportHistory(HistoryStore& store, const Settings& settings,
 
   int32_t done = 0;
   for (const DayDirectory& day : days) {
+    // A requested stop comes between days (or within a day's modes, whose
+    // transaction is then not committed): the days before stay recorded.
+    StopIfRequested();
     const std::string shown = settings.host_log_dir + day.day.BackupPath();
     auto problem = [&](const std::string& text) {
       summary.problems = true;

@@ -59,7 +59,8 @@ void WriteUsage(const ProgramIdentity& program, std::ostream& out) {
          "\n"
          "Exit status: 0 after a normal run, the help screen or an option; 1 after an\n"
          "error or an output that could not be written; 2 after a history command line\n"
-         "that means nothing.\n"
+         "that means nothing; 128 + the signal's number after a stop by SIGTERM, SIGINT\n"
+         "or SIGHUP (143, 130, 129).\n"
          "\n"
          "hubtally "
       << program.version << "; the manual page: man hubtally\n";

@@ -10,6 +10,7 @@
 #include "base/line_worker.h"
 #include "base/report_date.h"
 #include "base/run_error.h"
+#include "base/stop_request.h"
 #include "base/text_field.h"
 #include "collect/address_collector.h"
 #include "collect/echo_collector.h"
@@ -342,6 +343,8 @@ template <class Mode>
 void RunMode(DataMode which, Mode mode, RunOutcome& outcome, const ModeHooks& hooks) {
   try {
     mode();
+  } catch (const StopRequest&) {
+    throw;  // a requested stop ends the run, whatever the hooks
   } catch (const RunError& error) {
     if (!hooks.failed) throw;
     hooks.failed(which, error);

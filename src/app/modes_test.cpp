@@ -6,6 +6,7 @@
 #include "app/modes.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
@@ -13,7 +14,7 @@
 #include <thread>
 
 #include "base/line_worker.h"
-
+#include "base/stop_request.h"
 #include "support/board_run.h"
 #include "support/temp_dir.h"
 
@@ -157,6 +158,36 @@ TEST(SharedReadingTest, AListModeAfterAFailedNodeModeUsesWhatWasGatheredForIt) {
   EXPECT_EQ(failed, std::vector<std::string>{"File fidopoll.log, could not be opened"});
   std::vector<std::string> differences = CompareTrees(alone.path(), together.path());
   EXPECT_TRUE(differences.empty()) << differences.front();
+}
+
+// A stop requested while the modes run ends them, failed hook or not (the
+// history import sets one): the modes after it do not run, and the threads
+// reading ahead for them end.
+TEST(SharedReadingTest, ARequestedStopEndsTheModesWhateverTheHooks) {
+  TempDir dir;
+  Untar(std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/busy-hub-7/board.tar", dir.path());
+  Options options;
+  options.echo = options.nodes = options.mailers = options.addresses = true;
+  std::vector<DataMode> done;
+  std::vector<std::string> failed;
+  std::optional<Stop> stop = RunIn(dir.path(), options, [&](const RunContext& run) {
+    RunOutcome outcome;
+    RunDataModes(run, outcome,
+                 {[&](DataMode mode, const RunOutcome&) {
+                    done.push_back(mode);
+                    RequestStop(SIGTERM);
+                  },
+                  [&](DataMode, const RunError& e) { failed.push_back(e.what()); }});
+  });
+  ForgetStopRequest();
+  ASSERT_TRUE(stop.has_value());
+  EXPECT_EQ(stop->console, std::vector<std::string>{"Stopped by SIGTERM (signal 15)"});
+  EXPECT_EQ(stop->log_text, " ERROR: Stopped by SIGTERM (signal 15)");
+  EXPECT_EQ(done, std::vector<DataMode>{DataMode::kEcho});
+  EXPECT_EQ(failed, std::vector<std::string>{});
+  EXPECT_TRUE(dir.Exists("echorpt.rpt"));
+  EXPECT_FALSE(dir.Exists("noderpt.rpt"));
+  EXPECT_FALSE(dir.Exists("maillist.dat"));
 }
 
 // What happens to the host logs between the E mode and the N mode's turn,

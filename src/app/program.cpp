@@ -27,6 +27,7 @@
 #include "base/file_system.h"
 #include "base/program_identity.h"
 #include "base/run_error.h"
+#include "base/stop_request.h"
 
 namespace hubtally {
 namespace {
@@ -68,7 +69,8 @@ void MoveLog(const std::string& target) { std::rename(kActivityLogName, target.c
 void ReturnToRunDirectory(const Start& start) { ChangeDirectory(start.run_dir); }
 
 // The orderly stop on error: its console lines, its activity-log text if
-// any, the final output, the log moved to logs/, exit status 1.
+// any, the final output, the log moved to logs/, the error's exit status
+// (1, or 128 + the signal's number for a requested stop).
 int ErrorStop(const Start& start, ActivityLog& log, const RunError& error,
               const FinalOutput& final_output = {}) {
   for (const std::string& line : error.console_lines()) std::cerr << line << std::endl;
@@ -77,7 +79,7 @@ int ErrorStop(const Start& start, ActivityLog& log, const RunError& error,
   ReturnToRunDirectory(start);
   CloseLog(log);
   MoveLog(kStoppedLogTarget);
-  return 1;
+  return error.exit_status();
 }
 
 int HelpEnd(const Start& start, ActivityLog& log) {
@@ -151,6 +153,7 @@ int StartAndRun(Start& start, ActivityLog& log) {
     const PageTexts page{settings.board_name, start.program};
     OutputProblems problems(log);
     try {
+      StopIfRequested();
       RunHistoryCommand(*start.history, settings, start.run_dir, page, log, problems);
     } catch (const RunError& error) {
       return ErrorStop(start, log, error);
@@ -158,7 +161,10 @@ int StartAndRun(Start& start, ActivityLog& log) {
     return NormalEnd(start, log, settings, problems, {}, false);
   }
   Options options;
-  if (ReadCommandLine(start.arguments, options) == CommandLine::kHelp) return HelpEnd(start, log);
+  if (ReadCommandLine(start.arguments, options) == CommandLine::kHelp) {
+    StopIfRequested();
+    return HelpEnd(start, log);
+  }
 
   const BackupDay backup_day = DayBefore(std::time(nullptr));
   const PageTexts page{settings.board_name, start.program};
@@ -179,10 +185,14 @@ int StartAndRun(Start& start, ActivityLog& log) {
     PublishMetrics(settings, start.run_dir, outcome, {success, start.started}, problems);
   };
   try {
+    // A requested stop is seen between the steps (and within them, as the
+    // logs are read and moved).
+    StopIfRequested();
     RunDataModes(run, outcome, hooks);
     // The outputs beyond the reports come here, after the data modes and
     // before the backup moves the logs away; each reports its own failure
     // to `problems` and the run goes on.
+    StopIfRequested();
     std::vector<WrittenReport> written = ReportsOfThisRun(outcome);
     if (history.enabled()) {
       if (history.WriteTrendsReport(page, options.day_count)) {
@@ -190,8 +200,11 @@ int StartAndRun(Start& start, ActivityLog& log) {
       }
       if (!settings.web_page_path.empty()) page_history = history.PageDays(options.day_count);
     }
+    StopIfRequested();
     PublishWebPage(run, outcome, page_history ? &*page_history : nullptr, problems);
+    StopIfRequested();
     PostReports(run, written, problems);
+    StopIfRequested();
     if (options.backup) BackupMode(run, backup_day);
   } catch (const RunError& error) {
     return ErrorStop(start, log, error, metrics);
@@ -221,6 +234,9 @@ int RunProgram(const std::vector<std::string>& argv) {
       return 2;
     }
   }
+  // From here SIGTERM, SIGINT and SIGHUP ask for an orderly stop; the help
+  // options and a history command line that means nothing end before.
+  StopSignals signals;
   // One run at a time: a second run stops here, before it reads or writes
   // anything. The lock is held until the process ends, past the activity
   // log's last move.
@@ -239,7 +255,7 @@ int RunProgram(const std::vector<std::string>& argv) {
   } catch (const RunError& error) {
     if (log.is_open()) return ErrorStop(start, log, error);
     for (const std::string& line : error.console_lines()) std::cerr << line << std::endl;
-    return 1;
+    return error.exit_status();
   } catch (const std::exception& e) {
     RunError error = Unexpected(e);
     if (log.is_open()) return ErrorStop(start, log, error);

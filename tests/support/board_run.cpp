@@ -1,6 +1,7 @@
 #include "support/board_run.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,8 +135,21 @@ pid_t StartHubtally(const std::string& run_dir, const std::vector<std::string>& 
   std::vector<char*> argv;
   for (std::string& a : text) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // The stop signals reach the run with their default handling and
+  // unblocked, whatever the test runner ignores (one started under nohup
+  // ignores SIGHUP, a background job SIGINT): a signal a test sends is seen.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t stop_signals, none;
+  sigemptyset(&stop_signals);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stop_signals, signal);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &stop_signals);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, HUBTALLY_BINARY, &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, HUBTALLY_BINARY, &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : -1;
 }
