@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +14,7 @@
 #include "base/byte_pipe.h"
 #include "base/run_error.h"
 #include "base/stop_request.h"
+#include "support/little_memory.h"
 #include "support/scratch_run.h"
 #include "support/small_random.h"
 
@@ -188,37 +186,15 @@ TEST(LineReaderTest, ARequestedStopIsThrownAtTheNextRead) {
   }
 }
 
-// Reads long.log with the address space limited to what the process uses
-// and all of it taken but a few small blocks, so that the buffer cannot
-// grow; exits 0 when the stop names the file.
+// Reads long.log with too little memory left for the buffer to grow; exits
+// 0 when the stop names the file.
 [[noreturn]] void ReadInTooLittleMemory() {
   LineReader reader;
   if (reader.Open("long.log") != 0) std::_Exit(3);
-  // The error's expected texts are made first, and the room to hold what
-  // is taken.
+  // The error's expected texts are made first.
   const std::vector<std::string> want = {FileHandlingErrorLine("Cannot allocate memory"),
                                          "long.log"};
-  std::vector<void*> taken;
-  taken.reserve(100'000);
-  long pages = 0;
-  std::ifstream("/proc/self/statm") >> pages;
-  rlimit limit{};
-  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(pages) * 4096 + (size_t{1} << 20);
-  if (::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(4);
-  // Whatever the heap still holds free is taken too, in blocks far smaller
-  // than the buffer's growth; a few small ones are given back for the
-  // error's own texts.
-  for (size_t block : {size_t{64} << 10, size_t{4} << 10, size_t{256}}) {
-    while (taken.size() < taken.capacity()) {
-      void* p = std::malloc(block);
-      if (p == nullptr) break;
-      taken.push_back(p);
-    }
-  }
-  for (int k = 0; k < 64 && !taken.empty(); ++k) {
-    std::free(taken.back());
-    taken.pop_back();
-  }
+  if (!LeaveLittleMemory()) std::_Exit(4);
   std::string_view line;
   try {
     while (reader.Next(line)) {

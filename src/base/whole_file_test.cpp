@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
+#include "support/little_memory.h"
 #include "support/temp_dir.h"
 
 namespace hubtally {
@@ -59,6 +61,24 @@ TEST(WholeFileTest, AFileLongerThanTheMostIsTooLarge) {
   std::string read;
   EXPECT_EQ(ReadWholeFile(dir / "huge", read), EFBIG);
   EXPECT_EQ(read.size(), kWholeFileMost);
+}
+
+// Memory that runs out for the file is ENOMEM, not an exception.
+TEST(WholeFileTest, MemoryRunningOutIsAnErrorNumber) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory takes more address space than the limit allows";
+#endif
+  TempDir dir;
+  dir.Write("report.rpt", std::string(size_t{4} << 20, 'r'));
+  const std::string path = dir / "report.rpt";
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        if (!LeaveLittleMemory()) std::_Exit(4);
+        std::string read;
+        std::_Exit(ReadWholeFile(path, read) == ENOMEM ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
