@@ -277,7 +277,7 @@ ImportSummary ImportHistory(HistoryStore& store, const Settings& settings,
         listener.problem("History import: day " + day.day.Text() + " (" + shown + "): " + text);
       }
     };
-    if (!replace && store.HasDay(day.day)) {
+    if (!replace && !store.RecordedModes(day.day).empty()) {
       ++summary.skipped;
     } else if (int error = scratch.Renew(); error != 0) {
       problem("no scratch directory: " + ErrorText(error));

@@ -167,10 +167,28 @@ void HistoryStore::Record(CalendarDay day, std::span<const AddressTally> tallies
 
 void HistoryStore::FoldInTheLog() { db_.Execute("PRAGMA wal_checkpoint(PASSIVE)"); }
 
-bool HistoryStore::HasDay(CalendarDay day) {
-  return db_.Prepare("SELECT 1 FROM recorded_day WHERE day = ?1 LIMIT 1")
-      .Bind(1, day.Text())
-      .Step();
+std::vector<HistoryMode> HistoryStore::RecordedModes(CalendarDay day) {
+  static constexpr std::string_view kModes = "ENMT";
+  SqliteStatement select =
+      db_.Prepare("SELECT mode FROM recorded_day WHERE day = ?1 ORDER BY instr('ENMT', mode)");
+  select.Bind(1, day.Text());
+  std::vector<HistoryMode> modes;
+  while (select.Step()) {
+    const std::string_view mode = select.Text(0);
+    // A row a sysop's tool wrote with another mode is none of the four.
+    if (mode.size() == 1 && kModes.find(mode[0]) != std::string_view::npos) {
+      modes.push_back(static_cast<HistoryMode>(mode[0]));
+    }
+  }
+  return modes;
+}
+
+void HistoryStore::CheckPages() {
+  SqliteStatement check = db_.Prepare("PRAGMA quick_check");
+  // One row "ok", or a row for each fault found.
+  if (check.Step() && check.Text(0) != "ok") {
+    throw DatabaseError(SQLITE_CORRUPT, std::string(check.Text(0)));
+  }
 }
 
 std::string HistoryProblemText(const DatabaseError& error) {

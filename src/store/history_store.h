@@ -24,6 +24,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/calendar_day.h"
 #include "store/address_store.h"
@@ -65,8 +66,13 @@ class HistoryStore {
   // the history holds stays as it is. Throws DatabaseError.
   void FoldInTheLog();
 
-  // Whether any mode is recorded for the day.
-  bool HasDay(CalendarDay day);
+  // The modes recorded for the day, in the order E, N, M, T.
+  std::vector<HistoryMode> RecordedModes(CalendarDay day);
+
+  // Reads the whole database through (PRAGMA quick_check). Throws
+  // DatabaseError, as damaged, when a page or an index is not as SQLite
+  // wrote it, though no query so far has read that far.
+  void CheckPages();
 
   SqliteDatabase& database() { return db_; }
 

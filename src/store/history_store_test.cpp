@@ -90,15 +90,17 @@ TEST_F(HistoryStoreTest, RecordingAModeAgainReplacesThatModeOfThatDayOnly) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM mailer_day"), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM recorded_day WHERE day = '2026-12-11'"), 2);
   EXPECT_EQ(count("SELECT rows FROM recorded_day WHERE day = '2026-12-11' AND mode = 'N'"), 1);
-  EXPECT_TRUE(store.HasDay(kDay));
-  EXPECT_TRUE(store.HasDay(other));
-  EXPECT_FALSE(store.HasDay(kDay.Plus(1)));
+  // Mailers recorded after nodes: the modes still come in the order E, N, M, T.
+  using Modes = std::vector<HistoryMode>;
+  EXPECT_EQ(store.RecordedModes(kDay), (Modes{HistoryMode::kNodes, HistoryMode::kMailers}));
+  EXPECT_EQ(store.RecordedModes(other), Modes{HistoryMode::kNodes});
+  EXPECT_EQ(store.RecordedModes(kDay.Plus(1)), Modes{});
 }
 
 TEST_F(HistoryStoreTest, AnEmptyTallyStillMarksTheDayRecorded) {
   HistoryStore store(Path(), milliseconds(0));
   store.Record(kDay, std::span<const AddressTally>());
-  EXPECT_TRUE(store.HasDay(kDay));
+  EXPECT_EQ(store.RecordedModes(kDay), std::vector<HistoryMode>{HistoryMode::kAddresses});
 }
 
 TEST_F(HistoryStoreTest, ANewDatabaseGetsTheSchemaVersionAndReopens) {
@@ -206,7 +208,7 @@ TEST_F(HistoryStoreTest, AReaderSeesWhatIsCommittedWhileTheWriterGoesOnAndChange
   } catch (const DatabaseError& error) {
     EXPECT_EQ(HistoryProblemText(error), "is read-only");
   }
-  EXPECT_FALSE(writer.HasDay(kDay.Plus(1)));
+  EXPECT_TRUE(writer.RecordedModes(kDay.Plus(1)).empty());
 }
 
 TEST_F(HistoryStoreTest, AReaderFoldsTheLogIntoTheFileWhileTheWriterKeepsItOpen) {
@@ -217,14 +219,14 @@ TEST_F(HistoryStoreTest, AReaderFoldsTheLogIntoTheFileWhileTheWriterKeepsItOpen)
   auto file_alone_has_the_day = [&] {
     dir_.Write("copy.db", dir_.Read("history.db"));
     HistoryStore copy(dir_ / "copy.db", milliseconds(0));
-    return copy.HasDay(kDay);
+    return !copy.RecordedModes(kDay).empty();
   };
   EXPECT_FALSE(file_alone_has_the_day());
 
   HistoryStore::ForReading(Path(), milliseconds(0)).FoldInTheLog();
   EXPECT_TRUE(file_alone_has_the_day());
   writer.Record(kDay.Plus(1), std::span(mailers));  // the writer goes on as before
-  EXPECT_TRUE(writer.HasDay(kDay.Plus(1)));
+  EXPECT_FALSE(writer.RecordedModes(kDay.Plus(1)).empty());
 }
 
 TEST_F(HistoryStoreTest, AReaderOpensOnlyAHistoryOfThisVersionThatKeepsItsWriteAheadLog) {
