@@ -3,14 +3,12 @@
 // recorded in the day history exactly as a run of "E1 N M T" would have left
 // its four tally files had that directory's logs been the host's logs.
 //
-// The modes themselves do the counting, in a scratch run directory beside a
-// scratch host-log directory (both under $TMPDIR): nothing in the day
-// directories or the run directory changes. A log that a second backup of
-// the same day moved as NAME.1, NAME.2, ... is another piece of NAME: the
-// scratch NAME holds the pieces in order, NAME then NAME.1 and so on, each
-// piece's last line ended, so the day reads as one backup would have left it.
-// A single piece is linked, not copied. Each day's modes are committed to
-// the history together, so a day is recorded whole or not at all.
+// The modes themselves do the counting, as DayLogReader (app/day_logs.h)
+// reads a day: nothing in the day directories or the run directory changes.
+// A day already recorded gets the modes it lacks; one that holds all four is
+// passed by unless they are to be replaced. Each day's modes are committed
+// to the history together, so a killed import leaves every day as it was or
+// recorded whole.
 #pragma once
 
 #include <cstdint>
@@ -36,19 +34,8 @@ struct DayDirectory {
 // day order. Entries that name no day as the L mode names it are passed by.
 std::vector<DayDirectory> FindDayDirectories(const std::string& host_log_dir);
 
-// The pieces of one host log in a day directory, in the order they were moved.
-struct LogPieces {
-  std::string name;                 // NAME, as the host wrote it
-  std::vector<std::string> pieces;  // file names: NAME, NAME.1, NAME.2, ...
-};
-
-// The logs of the day directory's file names: every NAME ending in ".log"
-// and every NAME.n (n from 1, no leading zero) of such a NAME, grouped.
-std::vector<LogPieces> GroupLogPieces(const std::vector<std::string>& file_names);
-
-// Fills the empty directory `logs_dir` with the day's logs, as the host's
-// log directory would hold them. Returns 0 or the error number.
-int LayOutDayLogs(const std::string& day_dir, const std::string& logs_dir);
+// The directory FindDayDirectories searches, absolute.
+std::string DayDirectoriesRoot(const std::string& host_log_dir);
 
 // Who hears how the import goes.
 struct ImportListener {
@@ -57,13 +44,15 @@ struct ImportListener {
 };
 
 struct ImportSummary {
+  std::string searched;  // the host's log directory, absolute
   int32_t found = 0;
-  int32_t recorded = 0;
-  int32_t skipped = 0;  // already recorded
+  int32_t recorded = 0;  // days that gained a mode
+  int32_t skipped = 0;   // days that held all four modes already
   bool problems = false;
 };
 
-// Imports every day directory (the recorded ones again when `replace`).
+// Imports every day directory: the modes the history lacks for it, or all
+// four again when `replace`.
 // Throws DatabaseError when the history fails, RunError when the scratch
 // directories cannot be made.
 ImportSummary ImportHistory(HistoryStore& store, const Settings& settings,

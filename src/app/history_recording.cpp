@@ -15,6 +15,20 @@ void RecordTallies(HistoryStore& store, CalendarDay day, const std::optional<Out
 
 }  // namespace
 
+HistoryMode HistoryModeOf(DataMode mode) {
+  switch (mode) {
+    case DataMode::kEcho:
+      return HistoryMode::kEcho;
+    case DataMode::kNodes:
+      return HistoryMode::kNodes;
+    case DataMode::kMailers:
+      return HistoryMode::kMailers;
+    case DataMode::kAddresses:
+      return HistoryMode::kAddresses;
+  }
+  return HistoryMode::kEcho;
+}
+
 void RecordMode(HistoryStore& store, CalendarDay day, DataMode mode, const RunOutcome& outcome) {
   switch (mode) {
     case DataMode::kEcho:

@@ -18,6 +18,9 @@ namespace hubtally {
 // How long a run waits for another program's lock on the history.
 inline constexpr std::chrono::milliseconds kHistoryBusyTimeout{3000};
 
+// The history's name of a data mode.
+HistoryMode HistoryModeOf(DataMode mode);
+
 // Records `mode` of `outcome` under `day`. Throws DatabaseError.
 void RecordMode(HistoryStore& store, CalendarDay day, DataMode mode, const RunOutcome& outcome);
 

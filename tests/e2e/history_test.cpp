@@ -8,7 +8,9 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <span>
 
+#include "base/calendar_day.h"
 #include "store/history_store.h"
 #include "store/sqlite_database.h"
 #include "support/board_run.h"
@@ -118,6 +120,48 @@ TEST_F(HistoryImportTest, ASecondImportChangesNothingAndReplaceRecordsTheSameAga
   EXPECT_EQ(HistoryRows(board_ / "history.db"), expected_);
   EXPECT_NE(LogText(board_).find("days found 2, recorded 2, already recorded 0"),
             std::string::npos);
+}
+
+TEST_F(HistoryImportTest, ADayRecordedInPartGetsTheModesItLacksAndKeepsTheOthers) {
+  // 2026-12-10 as a run of E alone left it, 2026-12-11 with all four modes:
+  // rows no reading of the logs gives.
+  {
+    HistoryStore store(board_ / "history.db", std::chrono::milliseconds(0));
+    std::vector<EchoTally> echoes = {{"KEPT", "fidonet", 1, 2, 3}};
+    std::vector<NodeTally> nodes = {{"9:9/9", 1, 0, 0, 0, 0}};
+    std::vector<MailerTally> mailers = {{"kept", 1}};
+    std::vector<AddressTally> addresses = {{9, 9, 9, "kept", 1}};
+    const CalendarDay first = *CalendarDay::FromText("2026-12-10");
+    const CalendarDay second = first.Plus(1);
+    store.Record(first, std::span<const EchoTally>(echoes));
+    store.Record(second, std::span<const EchoTally>(echoes));
+    store.Record(second, std::span<const NodeTally>(nodes));
+    store.Record(second, std::span<const MailerTally>(mailers));
+    store.Record(second, std::span<const AddressTally>(addresses));
+  }
+  const std::vector<std::string> before = HistoryRows(board_ / "history.db");
+  RunResult run = RunHubtally(board_.path(), {"history", "import"});
+  ASSERT_EQ(run.exit_status, 0) << run.console;
+  std::vector<std::string> want;
+  for (const std::string& row : before) {
+    if (row.find("|2026-12-11|") != std::string::npos || row.starts_with("echo_day|") ||
+        row.starts_with("recorded_day|2026-12-10|E|")) {
+      want.push_back(row);
+    }
+  }
+  for (const std::string& row : expected_) {
+    if (row.find("|2026-12-10|") != std::string::npos && !row.starts_with("echo_day|") &&
+        !row.starts_with("recorded_day|2026-12-10|E|")) {
+      want.push_back(row);
+    }
+  }
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(HistoryRows(board_ / "history.db"), want);
+  EXPECT_NE(LogText(board_).find("days found 2, recorded 1, already recorded 1"),
+            std::string::npos);
+
+  ASSERT_EQ(RunHubtally(board_.path(), {"history", "import", "--replace"}).exit_status, 0);
+  EXPECT_EQ(HistoryRows(board_ / "history.db"), expected_);
 }
 
 TEST(HistoryImportDayTest, ADayThatStopsAModeRecordsTheOthersAndNamesTheDayAndLog) {
