@@ -1,7 +1,9 @@
 #include "app/history_command.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <ctime>
 #include <iostream>
 
@@ -56,6 +58,14 @@ void Import(HistoryStore& store, const HistoryRequest& request, const Settings& 
   log.Line(" History import: days found " + std::to_string(summary.found) + ", recorded " +
            std::to_string(summary.recorded) + ", already recorded " +
            std::to_string(summary.skipped));
+  // OrvaneLogs= naming the wrong directory, most likely: cron should hear of it.
+  if (summary.found == 0) {
+    std::string text =
+        "History import: no day directory (YEAR/MONTH/DAY) under " + summary.searched;
+    struct stat st {};
+    if (::stat(summary.searched.c_str(), &st) != 0) text += ": " + ErrorText(errno);
+    problems.Report(text, " ERROR: " + text);
+  }
 }
 
 }  // namespace
@@ -101,6 +111,9 @@ void RunHistoryCommand(const HistoryRequest& request, const Settings& settings,
   try {
     HistoryStore store(path, kHistoryBusyTimeout);
     if (request.command == HistoryRequest::Command::kImport) {
+      // A page damaged where no day the import would read lies is found
+      // before anything is recorded, whether or not any day is left to record.
+      store.CheckPages();
       Import(store, request, settings, run_dir, log, problems);
     } else {
       const CalendarDay last = *CalendarDay::FromBackupDay(DayBefore(std::time(nullptr)));

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <random>
 #include <span>
 
 #include "base/calendar_day.h"
@@ -162,6 +163,61 @@ TEST_F(HistoryImportTest, ADayRecordedInPartGetsTheModesItLacksAndKeepsTheOthers
 
   ASSERT_EQ(RunHubtally(board_.path(), {"history", "import", "--replace"}).exit_status, 0);
   EXPECT_EQ(HistoryRows(board_ / "history.db"), expected_);
+}
+
+TEST_F(HistoryImportTest, ADamagedPageIsAnErrorThoughEveryDayIsRecorded) {
+  ASSERT_EQ(RunHubtally(board_.path(), {"history", "import"}).exit_status, 0);
+  // A page of the echo table, which an import with nothing left to record
+  // would never read, overwritten with noise.
+  int64_t page = 0, page_size = 0;
+  {
+    SqliteDatabase db(board_ / "history.db", std::chrono::milliseconds(0));
+    SqliteStatement root = db.Prepare("SELECT rootpage FROM sqlite_schema WHERE name = 'echo_day'");
+    ASSERT_TRUE(root.Step());
+    page = root.Integer(0);
+    SqliteStatement size = db.Prepare("PRAGMA page_size");
+    ASSERT_TRUE(size.Step());
+    page_size = size.Integer(0);
+  }
+  std::string bytes = board_.Read("history.db");
+  std::mt19937 noise(7);
+  for (int64_t i = 0; i < page_size; ++i) {
+    bytes[(page - 1) * page_size + i] = static_cast<char>(noise());
+  }
+  board_.Write("history.db", bytes);
+
+  RunResult run = RunHubtally(board_.path(), {"history", "import"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_TRUE(run.console.starts_with("History database history.db is damaged (")) << run.console;
+  EXPECT_NE(LogText(board_).find(" ERROR: History database history.db is damaged ("),
+            std::string::npos);
+  EXPECT_EQ(board_.Read("history.db"), bytes);
+}
+
+TEST(HistoryImportDayTest, NoDayDirectoryIsAnErrorThatNamesTheDirectorySearched) {
+  struct Case {
+    const char* host_logs;
+    const char* console;  // RUN for the run directory
+  };
+  for (const Case& c :
+       {Case{"hostlogs/",
+             "History import: no day directory (YEAR/MONTH/DAY) under RUN/hostlogs/\n"},
+        Case{"hostlogz/",
+             "History import: no day directory (YEAR/MONTH/DAY) under "
+             "RUN/hostlogz/: File not found\n"}}) {
+    SCOPED_TRACE(c.host_logs);
+    TempDir dir;
+    CopySampleBoard(dir);  // its logs never backed up
+    std::string ini = dir.Read("qvx.ini");
+    ini.replace(ini.find("OrvaneLogs=hostlogs/"), 20, std::string("OrvaneLogs=") + c.host_logs);
+    dir.Write("qvx.ini", ini);
+    RunResult run = RunHubtally(dir.path(), {"history", "import"});
+    EXPECT_EQ(run.exit_status, 1);
+    std::string want = c.console;
+    want.replace(want.find("RUN"), 3, dir.path());
+    EXPECT_EQ(run.console, want);
+    EXPECT_NE(LogText(dir).find(" ERROR: " + want), std::string::npos);
+  }
 }
 
 TEST(HistoryImportDayTest, ADayThatStopsAModeRecordsTheOthersAndNamesTheDayAndLog) {
