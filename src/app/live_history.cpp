@@ -3,9 +3,11 @@
 #include <system_error>
 #include <utility>
 
+#include "app/day_logs.h"
 #include "app/history_page.h"
 #include "app/history_recording.h"
 #include "base/line_worker.h"
+#include "base/run_error.h"
 
 namespace hubtally {
 
@@ -33,19 +35,65 @@ HistoryStore* LiveHistory::Store() {
 void LiveHistory::Fail(const DatabaseError& error) {
   ReportHistoryProblem(problems_, shown_path_, error);
   failed_ = true;
+  backup_day_.reset();
   store_.reset();
 }
 
-void LiveHistory::Record(DataMode mode, const RunOutcome& outcome) {
+void LiveHistory::ModeDone() {
+  if (Store() != nullptr) StartReadingAhead();
+}
+
+void LiveHistory::RecordBackupDay(const RunContext& run, const RunOutcome& outcome) {
   HistoryStore* store = Store();
   if (store == nullptr) return;
+  const std::string host_dir = HostLogDirectory(run.settings, run_dir_);
+  const std::string day_dir = host_dir + "/" + day_.BackupPath();
+  const bool directory_fresh = LogsOfDay(day_dir).empty();
+  const bool ran[] = {outcome.echo.has_value(), outcome.nodes.has_value(),
+                      outcome.mailers.has_value(), outcome.addresses.has_value()};
   try {
-    RecordMode(*store, day_, mode, outcome);
+    backup_day_.emplace(store->database());
+    std::vector<DataMode> from_logs;
+    for (DataMode mode :
+         {DataMode::kEcho, DataMode::kNodes, DataMode::kMailers, DataMode::kAddresses}) {
+      if (directory_fresh && ran[static_cast<int>(mode)]) {
+        RecordMode(*store, day_, mode, outcome);
+      } else {
+        from_logs.push_back(mode);
+      }
+    }
+    if (from_logs.empty()) return;
+    const std::string shown = run.settings.host_log_dir + day_.BackupPath();
+    auto problem = [&](const std::string& text) {
+      const std::string line = "History: day " + day_.Text() + " (" + shown + "): " + text;
+      problems_.Report(line, " ERROR: " + line);
+    };
+    try {
+      DayLogReader reader(run.settings, run_dir_);
+      reader.Record(*store, day_, LogsOfDayAfterBackup(day_dir, host_dir), from_logs, shown,
+                    problem);
+    } catch (const RunError& error) {
+      problem(error.what());
+    }
+  } catch (const DatabaseError& error) {
+    Fail(error);
+  }
+}
+
+void LiveHistory::CommitBackupDay(ActivityLog& log) {
+  if (!backup_day_) return;
+  try {
+    backup_day_->Commit();
   } catch (const DatabaseError& error) {
     Fail(error);
     return;
   }
-  StartReadingAhead();
+  backup_day_.reset();
+  log.Line(" History: recorded day ", day_.Text());
+}
+
+void LiveHistory::SayNotRecorded(ActivityLog& log) const {
+  log.Line(" History: day " + day_.Text() + " not recorded: only a run with L records its day");
 }
 
 void LiveHistory::ReadPastAhead(int32_t days, bool for_page) {

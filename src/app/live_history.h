@@ -1,8 +1,13 @@
 // The day history and the trends report during a normal run with History=
-// set: each data mode is recorded as it ends, under the backup day; the
-// trends report follows the data modes. The database is opened at its first
-// use; once it has failed (locked, read-only, damaged, of an unknown schema)
-// it is reported once and left alone for the rest of the run.
+// set. A run records its backup day only when it runs the L mode, and only
+// once the L mode has moved every log: the day as the L mode leaves its day
+// directory, each of the four modes as `history import --replace` records
+// that directory. The day goes into a transaction before the outputs beyond
+// the reports, so that the trends report and the page read it, and is
+// committed after the L mode; an L mode that fails or is killed leaves the
+// day as it was. A run without L records nothing. The database is opened at
+// its first use; once it has failed (locked, read-only, damaged, of an
+// unknown schema) it is reported once and left alone for the rest of the run.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +35,26 @@ class LiveHistory {
 
   bool enabled() const { return !path_.empty(); }
 
-  // The ModeHooks `done` callback: records the mode that just ended.
-  void Record(DataMode mode, const RunOutcome& outcome);
+  // The ModeHooks `done` callback: opens the history once the first mode
+  // is done, and starts the reading ahead.
+  void ModeDone();
+
+  // For a run with L, before the outputs beyond the reports: records the
+  // backup day as the L mode will leave its day directory, in a transaction
+  // that CommitBackupDay commits. A mode the run ran comes from the run's
+  // own tallies when the day directory holds no log yet (the L mode will
+  // move into it exactly the logs the run read); every other mode is read
+  // from the logs the directory will hold (its own pieces, then the host
+  // logs under the names their moves will give them), as the import reads
+  // a day directory.
+  void RecordBackupDay(const RunContext& run, const RunOutcome& outcome);
+
+  // After the L mode moved every log: commits the backup day and says so
+  // in the activity log.
+  void CommitBackupDay(ActivityLog& log);
+
+  // A run without L: says in the activity log that the day is not recorded.
+  void SayNotRecorded(ActivityLog& log) const;
 
   // Once the first mode is recorded, reads what the trends report over
   // `days` days (and with `for_page` the web page) shows of the days before
@@ -78,7 +101,8 @@ class LiveHistory {
   CalendarDay day_;
   OutputProblems& problems_;
   std::optional<HistoryStore> store_;
-  std::optional<TrendsReport> trends_;  // made once, for the report and the page
+  std::optional<SqliteTransaction> backup_day_;  // until CommitBackupDay; before store_ goes
+  std::optional<TrendsReport> trends_;           // made once, for the report and the page
   struct ReadAheadPlan {
     int32_t days;
     bool for_page;

@@ -53,12 +53,18 @@ WhatTheRunShows RunWithHistory(bool read_ahead) {
 
   RunOutcome outcome;
   outcome.echo = EchoOutcome{{}, {{"GENERAL", "fidonet", 50, 5, 0}, {"NEWAREA", "zone", 1, 0, 0}}};
-  history.Record(DataMode::kEcho, outcome);
+  history.ModeDone();
   outcome.nodes = NodeOutcome{{}, {{"1:2/3", 9, 0, 0, 900, 0}, {"3:3/3", 1, 0, 0, 0, 0}}};
-  history.Record(DataMode::kNodes, outcome);
+  outcome.mailers = MailerOutcome{};
+  outcome.addresses = AddressOutcome{};
+  // A run with L, its day directory still empty: the run's own tallies,
+  // read by the report and the page before they are committed.
+  const Options options;
+  const PageTexts texts{"Linden Creek BBS", {"2.0.0.0", "Linux/64"}};
+  history.RecordBackupDay({settings, options, texts, dir.path(), log}, outcome);
 
   WhatTheRunShows shown;
-  EXPECT_TRUE(history.WriteTrendsReport({"Linden Creek BBS", {"2.0.0.0", "Linux/64"}}, 7));
+  EXPECT_TRUE(history.WriteTrendsReport(texts, 7));
   shown.trends_report = dir.Read("trendrpt.rpt");
   const std::optional<PageHistory> page = history.PageDays(7);
   EXPECT_TRUE(page.has_value());
@@ -70,6 +76,7 @@ WhatTheRunShows RunWithHistory(bool read_ahead) {
     for (const PageHistory::Quiet& q : page->silent_links) shown.page_quiet.push_back(q.name);
     for (const PageHistory::Quiet& q : page->quiet_echoes) shown.page_quiet.push_back(q.name);
   }
+  history.CommitBackupDay(log);
   EXPECT_FALSE(problems.any());
   return shown;
 }

@@ -174,9 +174,7 @@ int StartAndRun(Start& start, ActivityLog& log) {
   LiveHistory history(settings, start.run_dir, *CalendarDay::FromBackupDay(backup_day), problems);
   ModeHooks hooks;
   if (history.enabled()) {
-    hooks.done = [&history](DataMode mode, const RunOutcome& so_far) {
-      history.Record(mode, so_far);
-    };
+    hooks.done = [&history](DataMode, const RunOutcome&) { history.ModeDone(); };
     history.ReadPastAhead(options.day_count, !settings.web_page_path.empty());
   }
   // The page shows the day history's last days when one is kept.
@@ -189,6 +187,16 @@ int StartAndRun(Start& start, ActivityLog& log) {
     // logs are read and moved).
     StopIfRequested();
     RunDataModes(run, outcome, hooks);
+    // The backup day goes into the history only with the L mode, whose
+    // moves make its day directory whole; committed once they are done, it
+    // is read by the trends report and the page before them.
+    if (history.enabled()) {
+      if (options.backup) {
+        history.RecordBackupDay(run, outcome);
+      } else {
+        history.SayNotRecorded(log);
+      }
+    }
     // The outputs beyond the reports come here, after the data modes and
     // before the backup moves the logs away; each reports its own failure
     // to `problems` and the run goes on.
@@ -205,7 +213,10 @@ int StartAndRun(Start& start, ActivityLog& log) {
     StopIfRequested();
     PostReports(run, written, problems);
     StopIfRequested();
-    if (options.backup) BackupMode(run, backup_day);
+    if (options.backup) {
+      BackupMode(run, backup_day);
+      history.CommitBackupDay(log);
+    }
   } catch (const RunError& error) {
     return ErrorStop(start, log, error, metrics);
   } catch (const std::exception& e) {

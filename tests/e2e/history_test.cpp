@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::vector<std::string> kModes = {"D7", "E1", "N", "M", "T"};
+const std::vector<std::string> kNightly = {"D7", "E1", "N", "M", "T", "L"};
 
 // Every file under `dir` (relative path, bytes).
 std::map<std::string, std::string> Files(const std::string& dir) {
@@ -250,18 +251,32 @@ TEST(HistoryImportDayTest, ADayThatStopsAModeRecordsTheOthersAndNamesTheDayAndLo
   EXPECT_NE(log.find(" Completed All Processes\n"), std::string::npos);
 }
 
-TEST(HistoryLiveRunTest, RunningTwiceLeavesOneCopyOfTheBackupDay) {
+TEST(HistoryLiveRunTest, OnlyARunWithLRecordsTheBackupDayAndItsPageShowsIt) {
   if (NearMidnight()) GTEST_SKIP() << "yesterday could change during the run";
   TempDir dir;
   CopySampleBoard(dir);
-  for (int i = 0; i < 2; ++i) {
-    RunResult run = RunHubtally(dir.path(), kModes);
-    ASSERT_EQ(run.exit_status, 0) << run.console;
-  }
   const DayLevels day = Yesterday();
   std::string text = day.year + "-" + (day.month.size() == 1 ? "0" : "") + day.month + "-" +
                      (day.day.size() == 1 ? "0" : "") + day.day;
-  EXPECT_EQ(HistoryRows(dir / "history.db"), TallyRows(dir.path(), text));
+  RunResult without_l = RunHubtally(dir.path(), kModes);
+  ASSERT_EQ(without_l.exit_status, 0) << without_l.console;
+  EXPECT_EQ(HistoryRows(dir / "history.db"), std::vector<std::string>{});
+  EXPECT_NE(
+      dir.Read("logs/hubtally.log")
+          .find(" History: day " + text + " not recorded: only a run with L records its day\n"),
+      std::string::npos);
+  EXPECT_EQ(dir.Read("www/index.html").find(text), std::string::npos);
+
+  const std::string tallies = dir.path() + "/without_l";
+  fs::create_directory(tallies);
+  for (const char* file : {"echocnt.dat", "nodecnt.dat", "maillist.dat", "onetlist.dat"}) {
+    fs::copy(dir / file, fs::path(tallies) / file);
+  }
+  RunResult with_l = RunHubtally(dir.path(), kNightly);
+  ASSERT_EQ(with_l.exit_status, 0) << with_l.console;
+  EXPECT_EQ(HistoryRows(dir / "history.db"), TallyRows(tallies, text));
+  EXPECT_NE(dir.Read("logs/hubtally.log").find(" History: recorded day " + text + "\n"),
+            std::string::npos);
   EXPECT_TRUE(dir.Exists("trendrpt.rpt"));
   // The web page shows the recorded day and the history's problems section.
   const std::string page = dir.Read("www/index.html");
@@ -285,7 +300,7 @@ TEST(HistoryLiveRunTest, APastReadWhileTheModesRunGivesTheReportAndPageOfAReadin
     store.Record(yesterday.Plus(-10), std::span<const NodeTally>(nodes));
     store.Record(yesterday.Plus(-10), std::span<const EchoTally>(echoes));
   }
-  RunResult run = RunHubtally(dir.path(), kModes);
+  RunResult run = RunHubtally(dir.path(), kNightly);
   ASSERT_EQ(run.exit_status, 0) << run.console;
   const std::string report = dir.Read("trendrpt.rpt");
   EXPECT_NE(report.find(" 9:99/99         " + yesterday.Plus(-10).Text() + "      4\n"),
