@@ -177,11 +177,18 @@ int StartAndRun(Start& start, ActivityLog& log) {
     hooks.done = [&history](DataMode, const RunOutcome&) { history.ModeDone(); };
     history.ReadPastAhead(options.day_count, !settings.web_page_path.empty());
   }
+  // A run of no data mode (a typo, D alone, L alone) leaves every output
+  // beyond the reports as the last run of the modes left it, the metrics
+  // file included.
+  const bool data_modes = options.echo || options.nodes || options.mailers || options.addresses;
   // The page shows the day history's last days when one is kept.
   std::optional<PageHistory> page_history;
-  const FinalOutput metrics = [&](bool success) {
-    PublishMetrics(settings, start.run_dir, outcome, {success, start.started}, problems);
-  };
+  FinalOutput metrics;
+  if (data_modes) {
+    metrics = [&](bool success) {
+      PublishMetrics(settings, start.run_dir, outcome, {success, start.started}, problems);
+    };
+  }
   try {
     // A requested stop is seen between the steps (and within them, as the
     // logs are read and moved).
@@ -201,17 +208,19 @@ int StartAndRun(Start& start, ActivityLog& log) {
     // before the backup moves the logs away; each reports its own failure
     // to `problems` and the run goes on.
     StopIfRequested();
-    std::vector<WrittenReport> written = ReportsOfThisRun(outcome);
-    if (history.enabled()) {
-      if (history.WriteTrendsReport(page, options.day_count)) {
-        written.push_back(TrendsReportWritten(history.day()));
+    if (data_modes) {
+      std::vector<WrittenReport> written = ReportsOfThisRun(outcome);
+      if (history.enabled()) {
+        if (history.WriteTrendsReport(page, options.day_count)) {
+          written.push_back(TrendsReportWritten(history.day()));
+        }
+        if (!settings.web_page_path.empty()) page_history = history.PageDays(options.day_count);
       }
-      if (!settings.web_page_path.empty()) page_history = history.PageDays(options.day_count);
+      StopIfRequested();
+      PublishWebPage(run, outcome, page_history ? &*page_history : nullptr, problems);
+      StopIfRequested();
+      PostReports(run, written, problems);
     }
-    StopIfRequested();
-    PublishWebPage(run, outcome, page_history ? &*page_history : nullptr, problems);
-    StopIfRequested();
-    PostReports(run, written, problems);
     StopIfRequested();
     if (options.backup) {
       BackupMode(run, backup_day);

@@ -184,12 +184,14 @@ TEST_F(HistoryWeekTest, EveryRecordedDayIsItsDirectoryAsTheImportRecordsIt) {
     }
   }
   {
-    SCOPED_TRACE("L alone records the day from its logs");
+    SCOPED_TRACE("L alone records the day from its logs and leaves the outputs");
     HostWrites(board_, 4);
+    const std::string page = board_.Read("www/index.html");
     RunResult run = RunAt("2026-12-18 00:06:00", {"L"});
     ASSERT_EQ(run.exit_status, 0) << run.console;
     days.insert("2026-12-17");
     ExpectDaysAsImported(days);
+    EXPECT_EQ(board_.Read("www/index.html"), page);
   }
   {
     SCOPED_TRACE("a night without the list modes reads them from the logs");

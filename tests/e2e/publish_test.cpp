@@ -8,9 +8,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "support/board_run.h"
+#include "support/fixed_clock.h"
+#include "support/history_board.h"
 #include "support/sample_board.h"
 #include "support/temp_dir.h"
 #include "support/yesterday.h"
@@ -283,15 +286,16 @@ TEST(PublishTest, APageThatCannotBeWrittenLeavesThePreviousPageWhole) {
   dir.Write("qvx.ini", "BBS=Small\n" + kOutputs);
   fs::create_directories(dir / "www");
   fs::create_directories(dir / "metrics");
-  RunResult first = RunHubtally(dir.path(), {"D7"});
+  dir.Write("mutil.log", "");
+  RunResult first = RunHubtally(dir.path(), {"D7", "E1"});
   ASSERT_EQ(first.exit_status, 0);
   const std::string page = dir.Read("www/index.html");
   ASSERT_GT(page.size(), 2048u);
 
-  // The activity log and the metrics file of a run of no mode fit in 2 KiB;
-  // the page does not.
+  // The report, tally file, activity log and metrics file of an echo mode
+  // over an empty log fit in 2 KiB; the page does not.
   std::string console;
-  EXPECT_EQ(RunWithFileSizeLimit(dir, 2, "D7", console), 1);
+  EXPECT_EQ(RunWithFileSizeLimit(dir, 2, "D7 E1", console), 1);
   EXPECT_EQ(console, "Could not write the web page www/index.html: File too large\n");
   EXPECT_EQ(dir.Read("www/index.html"), page);
   EXPECT_EQ(TreeEntries(dir / "www"), std::set<std::string>{"index.html"});
@@ -352,6 +356,54 @@ TEST(PublishTest, MailerNamesWithEveryByteValueStayTextAndDistinctSeries) {
     series.insert(line);
   }
   EXPECT_EQ(series.size(), static_cast<size_t>(names));
+}
+
+// The files under `paths` of the run directory `dir`, by path, with their bytes.
+std::map<std::string, std::string> FilesUnder(const TempDir& dir,
+                                              const std::vector<std::string>& paths) {
+  std::map<std::string, std::string> files;
+  for (const std::string& path : paths) {
+    if (fs::is_regular_file(dir / path)) files[path] = dir.Read(path);
+    if (!fs::is_directory(dir / path)) continue;
+    for (const auto& e : fs::recursive_directory_iterator(dir / path)) {
+      files[fs::relative(e.path(), dir.path()).string()] = TempDir::ReadFile(e.path().string());
+    }
+  }
+  return files;
+}
+
+// Typos, a day count alone, L alone: the run ends as it did, and the page,
+// the metrics file, the trends report and the packet directory stay byte for
+// byte as the last run of the modes left them.
+TEST(PublishTest, ARunOfNoDataModeLeavesEveryOutputBeyondTheReportsAlone) {
+  ASSERT_FALSE(FixedClock::Library().empty()) << "libfaketime is missing: run scripts/install-deps";
+  const FixedClock clock("2026-12-15 00:06:00");
+  TempDir dir;
+  CopySampleBoard(dir);
+  ASSERT_EQ(RunHubtally(dir.path(), {"D7", "E1", "N", "M", "T"}).exit_status, 0);
+  const std::vector<std::string> outputs = {"www", "hubtally.prom", "trendrpt.rpt", "inbound"};
+  const std::map<std::string, std::string> before = FilesUnder(dir, outputs);
+  for (const char* file : {"www/index.html", "hubtally.prom", "trendrpt.rpt"}) {
+    ASSERT_TRUE(before.contains(file)) << file;
+  }
+  ASSERT_EQ(TreeEntries(dir / "inbound").size(), 2u);  // README and the run's packet
+
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-h"}, {"--HELP"}, {"help"}, {"-v"}, {"E6"}, {"D7"}, {"L"}}) {
+    SCOPED_TRACE(args.front());
+    RunResult run = RunHubtally(dir.path(), args);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.console, kRunCompleted);
+    EXPECT_EQ(UnstampedLines(dir.Read("logs/hubtally.log")).back(), " Completed All Processes");
+    EXPECT_EQ(FilesUnder(dir, outputs), before);
+  }
+  // L alone still moved the logs and recorded their day.
+  EXPECT_TRUE(dir.Exists("hostlogs/2026/12/14/mutil.log"));
+  const std::vector<std::string> rows = HistoryRows(dir / "history.db");
+  EXPECT_EQ(std::count_if(
+                rows.begin(), rows.end(),
+                [](const std::string& row) { return row.starts_with("recorded_day|2026-12-14|"); }),
+            4);
 }
 
 }  // namespace
