@@ -1,21 +1,22 @@
 // A history import killed with SIGKILL at a random moment: the history
 // still opens, every day and mode it holds is whole (exactly what an
-// uninterrupted import records for it), and the next import completes it.
+// uninterrupted import records for it), and the next import completes it
+// and removes the killed one's scratch directory.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <random>
 #include <set>
 #include <thread>
 
+#include "store/sqlite_database.h"
 #include "support/board_run.h"
 #include "support/history_board.h"
+#include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 
 namespace hubtally {
@@ -55,34 +56,31 @@ std::vector<std::string> RowsOfRecorded(const std::vector<std::string>& all,
   return out;
 }
 
-// TMPDIR set for the runs the test starts, and set back afterwards.
-class TemporaryDirectoryVariable {
- public:
-  explicit TemporaryDirectoryVariable(const std::string& value) {
-    if (const char* old = std::getenv("TMPDIR")) saved_ = old;
-    ::setenv("TMPDIR", value.c_str(), 1);
-  }
-  ~TemporaryDirectoryVariable() {
-    if (saved_) {
-      ::setenv("TMPDIR", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("TMPDIR");
-    }
-  }
+// Whether the started run has not ended yet (it is not reaped here).
+bool StillRunning(pid_t pid) {
+  siginfo_t info{};
+  return ::waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
 
- private:
-  std::optional<std::string> saved_;
-};
+// How many days the history at `path` holds so far, read beside a running
+// import; 0 while it has none or cannot be read yet.
+int DaysRecorded(const std::string& path) {
+  try {
+    SqliteDatabase db(path, std::chrono::milliseconds(0), SqliteDatabase::ExistingOnly{});
+    SqliteStatement count = db.Prepare("SELECT COUNT(DISTINCT day) FROM recorded_day");
+    return count.Step() ? static_cast<int>(count.Integer(0)) : 0;
+  } catch (const DatabaseError&) {
+    return 0;
+  }
+}
 
 TEST(KilledImportTest, EveryRecordedDayIsWholeAfterAKillAndTheNextImportCompletesIt) {
   TempDir clean, work, scratch;
   // The import's scratch directories go under the test's own.
-  TemporaryDirectoryVariable tmpdir(scratch.path());
+  const ScopedVariable tmpdir("TMPDIR", scratch.path());
 
   MakeBoard(clean);
-  Clock::time_point start = Clock::now();
   RunResult full = RunHubtally(clean.path(), kImport);
-  auto full_time = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
   ASSERT_EQ(full.exit_status, 0) << full.console;
   const std::vector<std::string> expected = HistoryRows(clean / "history.db");
 
@@ -90,7 +88,10 @@ TEST(KilledImportTest, EveryRecordedDayIsWholeAfterAKillAndTheNextImportComplete
   unsigned seed = std::random_device{}();
   SCOPED_TRACE("random seed " + std::to_string(seed));
   std::mt19937 rng(seed);
-  std::uniform_int_distribution<int64_t> delay(0, full_time.count());
+  // The kill comes once the import has recorded a number of days, a moment
+  // into the next one: wherever the import is, whatever the machine's load.
+  std::uniform_int_distribution<int> days_before(0, kDays - 1);
+  std::uniform_int_distribution<int> moment_into_the_day_us(0, 3000);
   int killed_in_flight = 0;
   for (int i = 0; i < kImportKills; ++i) {
     fs::remove(work / "history.db");
@@ -99,7 +100,13 @@ TEST(KilledImportTest, EveryRecordedDayIsWholeAfterAKillAndTheNextImportComplete
     }
     pid_t pid = StartHubtally(work.path(), kImport);
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
+    const int target = days_before(rng);
+    const auto give_up = Clock::now() + std::chrono::seconds(120);
+    while (DaysRecorded(work / "history.db") < target && Clock::now() < give_up &&
+           StillRunning(pid)) {
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(moment_into_the_day_us(rng)));
     ::kill(pid, SIGKILL);
     if (WaitForRun(pid) == 128 + SIGKILL) ++killed_in_flight;
     if (!fs::exists(work / "history.db")) continue;
@@ -109,6 +116,8 @@ TEST(KilledImportTest, EveryRecordedDayIsWholeAfterAKillAndTheNextImportComplete
     RunResult again = RunHubtally(work.path(), kImport);
     ASSERT_EQ(again.exit_status, 0) << "after kill " << i << ": " << again.console;
     ASSERT_EQ(HistoryRows(work / "history.db"), expected) << "after kill " << i;
+    // The killed import's scratch directory went with the next import.
+    EXPECT_TRUE(fs::is_empty(scratch.path())) << "after kill " << i;
   }
   EXPECT_GE(killed_in_flight, kImportKills / 3);
 }
