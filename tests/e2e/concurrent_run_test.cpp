@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(EveryCommand, RefusedRunTest,
 // directory is frozen there (SIGSTOP) until the other has ended, so the two
 // surely overlap; a round in which the first had already finished before
 // the second began (a loaded machine can be that slow to look) is started
-// again. The board is big enough that this is rare.
+// again (neither run was refused). The board is big enough that this is rare.
 class TwoRunsTest : public testing::TestWithParam<Modes> {};
 
 TEST_P(TwoRunsTest, StartedTogetherExactlyOneRunsAndItsOutputsAreALoneRunsOutputs) {
@@ -147,7 +147,13 @@ TEST_P(TwoRunsTest, StartedTogetherExactlyOneRunsAndItsOutputsAreALoneRunsOutput
     status[other] = other_status;
     status[1 - other] = WaitForRun(pids[1 - other]);
     std::string console[2] = {consoles.Read("0"), consoles.Read("1")};
-    if (status[0] == 0 && status[1] == 0) continue;  // one after the other: no overlap
+    auto was_refused = [&](int run) {
+      return console[run] == BusyLine(work, pids[1 - run]) ||
+             console[run] == BusyLineWithoutHolder(work);
+    };
+    // One after the other, no overlap: neither was refused (with L among
+    // the modes the second then finds the logs moved and stops on them).
+    if (!was_refused(0) && !was_refused(1)) continue;
     ++overlapped;
     ASSERT_EQ(status[0] + status[1], 1) << "exit statuses " << status[0] << " and " << status[1]
                                         << ": " << console[0] << console[1];
