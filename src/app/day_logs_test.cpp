@@ -55,7 +55,7 @@ TEST(LayOutDayLogsTest, OnePieceIsLinkedAndSeveralAreJoinedEachLastLineEnded) {
 }
 
 // Each log with its pieces' bytes in order, read where they are now.
-std::vector<std::pair<std::string, std::vector<std::string>>> Contents(
+std::vector<std::pair<std::string, std::vector<std::string>>> PieceContents(
     const std::vector<LogPieces>& logs) {
   std::vector<std::pair<std::string, std::vector<std::string>>> out;
   for (const LogPieces& log : logs) {
@@ -81,12 +81,12 @@ TEST(LogsOfDayAfterBackupTest, EachHostLogUnderTheNameItsMoveGivesItReadWhereItI
   run.dir.Write("host/notes.txt", "not a log\n");
   fs::create_directory(host + "/old.log");  // moved, but no file to read
   const std::vector<LogPieces> predicted = LogsOfDayAfterBackup(day, host);
-  const auto before_the_moves = Contents(predicted);
+  const auto before_the_moves = PieceContents(predicted);
 
   BackupDirectories dirs = EnterBackupDay(run.dir.path(), "host/", {"2026", "12", "14"}, run.log);
   MoveHostLogs(dirs, run.log);
   EnterDirectory(run.dir.path());
-  EXPECT_EQ(Contents(LogsOfDay(day)), before_the_moves);
+  EXPECT_EQ(PieceContents(LogsOfDay(day)), before_the_moves);
   EXPECT_EQ(before_the_moves,
             (std::vector<std::pair<std::string, std::vector<std::string>>>{
                 {"mis.log", {"first backup\n", "second backup\n", "third backup\n"}},
@@ -95,7 +95,7 @@ TEST(LogsOfDayAfterBackupTest, EachHostLogUnderTheNameItsMoveGivesItReadWhereItI
 }
 
 // The names of the entries of `dir`.
-std::set<std::string> Entries(const std::string& dir) {
+std::set<std::string> ScratchEntries(const std::string& dir) {
   std::set<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename());
   return names;
@@ -121,15 +121,15 @@ TEST(DayLogReaderTest, RemovesTheScratchThatNoReaderHoldsAndNoOther) {
                                       "hubtally-importer-abcdef", "hubtally-import-Link01"};
   {
     DayLogReader first(Settings{}, run.path());
-    std::set<std::string> now = Entries(tmp.path());
+    std::set<std::string> now = ScratchEntries(tmp.path());
     for (const std::string& name : kept) EXPECT_EQ(now.erase(name), 1u) << name;
     ASSERT_EQ(now.size(), 1u);  // the reader's own; the abandoned one is gone
     EXPECT_TRUE(now.begin()->starts_with("hubtally-import-"));
 
     DayLogReader second(Settings{}, run.path());  // leaves the first one's alone
-    EXPECT_EQ(Entries(tmp.path()).size(), kept.size() + 2);
+    EXPECT_EQ(ScratchEntries(tmp.path()).size(), kept.size() + 2);
   }
-  EXPECT_EQ(Entries(tmp.path()), kept);  // each reader removes its own
+  EXPECT_EQ(ScratchEntries(tmp.path()), kept);  // each reader removes its own
   EXPECT_TRUE(elsewhere.Exists("keep"));
   ::close(held);
 }

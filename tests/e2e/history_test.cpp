@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::vector<std::string> kModes = {"D7", "E1", "N", "M", "T"};
-const std::vector<std::string> kNightly = {"D7", "E1", "N", "M", "T", "L"};
+const std::vector<std::string> kModesAndBackup = {"D7", "E1", "N", "M", "T", "L"};
 
 // Every file under `dir` (relative path, bytes).
 std::map<std::string, std::string> Files(const std::string& dir) {
@@ -272,7 +272,7 @@ TEST(HistoryLiveRunTest, OnlyARunWithLRecordsTheBackupDayAndItsPageShowsIt) {
   for (const char* file : {"echocnt.dat", "nodecnt.dat", "maillist.dat", "onetlist.dat"}) {
     fs::copy(dir / file, fs::path(tallies) / file);
   }
-  RunResult with_l = RunHubtally(dir.path(), kNightly);
+  RunResult with_l = RunHubtally(dir.path(), kModesAndBackup);
   ASSERT_EQ(with_l.exit_status, 0) << with_l.console;
   EXPECT_EQ(HistoryRows(dir / "history.db"), TallyRows(tallies, text));
   EXPECT_NE(dir.Read("logs/hubtally.log").find(" History: recorded day " + text + "\n"),
@@ -300,7 +300,7 @@ TEST(HistoryLiveRunTest, APastReadWhileTheModesRunGivesTheReportAndPageOfAReadin
     store.Record(yesterday.Plus(-10), std::span<const NodeTally>(nodes));
     store.Record(yesterday.Plus(-10), std::span<const EchoTally>(echoes));
   }
-  RunResult run = RunHubtally(dir.path(), kNightly);
+  RunResult run = RunHubtally(dir.path(), kModesAndBackup);
   ASSERT_EQ(run.exit_status, 0) << run.console;
   const std::string report = dir.Read("trendrpt.rpt");
   EXPECT_NE(report.find(" 9:99/99         " + yesterday.Plus(-10).Text() + "      4\n"),

@@ -25,8 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kNightly = {"D7", "E1", "N", "M", "T", "L"};
-const char* const kHostLogs[] = {"mutil.log", "mis.log", "mis.1.log", "fidopoll.log",
+const std::vector<std::string> kNightRun = {"D7", "E1", "N", "M", "T", "L"};
+const char* const kHostLogNames[] = {"mutil.log", "mis.log", "mis.1.log", "fidopoll.log",
                                  "qwkpoll.log"};
 
 // What the host wrote since the last backup: the sample board's logs with
@@ -34,7 +34,7 @@ const char* const kHostLogs[] = {"mutil.log", "mis.log", "mis.1.log", "fidopoll.
 // batch counts differently.
 void HostWrites(const TempDir& board, int batch) {
   const std::string sample = std::string(HUBTALLY_SOURCE_DIR) + "/examples/board/hostlogs/";
-  for (const char* log : kHostLogs) {
+  for (const char* log : kHostLogNames) {
     std::vector<std::string> lines = SplitLines(TempDir::ReadFile(sample + log));
     std::string text;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -106,7 +106,7 @@ TEST_F(HistoryWeekTest, EveryRecordedDayIsItsDirectoryAsTheImportRecordsIt) {
   std::set<std::string> days;
   auto nightly = [&](const std::string& moment, const std::string& day) {
     SCOPED_TRACE("the nightly run at " + moment);
-    RunResult run = RunAt(moment, kNightly);
+    RunResult run = RunAt(moment, kNightRun);
     ASSERT_EQ(run.exit_status, 0) << run.console;
     days.insert(day);
     ExpectDaysAsImported(days);
@@ -131,7 +131,7 @@ TEST_F(HistoryWeekTest, EveryRecordedDayIsItsDirectoryAsTheImportRecordsIt) {
   }
   {
     SCOPED_TRACE("a second L the same day records both of its backups");
-    RunResult run = RunAt("2026-12-15 14:00:00", kNightly);
+    RunResult run = RunAt("2026-12-15 14:00:00", kNightRun);
     ASSERT_EQ(run.exit_status, 0) << run.console;
     ASSERT_TRUE(board_.Exists("hostlogs/2026/12/14/mis.log.1"));
     EXPECT_NE(HistoryRows(board_ / "history.db"), first_night);
@@ -151,7 +151,7 @@ TEST_F(HistoryWeekTest, EveryRecordedDayIsItsDirectoryAsTheImportRecordsIt) {
       std::ofstream(board_ / ("hostlogs/a" + std::to_string(10000 + i) + ".log"));
     }
     clock_.Set("2026-12-17 00:06:00");
-    pid_t pid = StartHubtally(board_.path(), kNightly);
+    pid_t pid = StartHubtally(board_.path(), kNightRun);
     ASSERT_GT(pid, 0);
     const std::string first_moved = board_ / "hostlogs/2026/12/16/a10000.log";
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -173,7 +173,7 @@ TEST_F(HistoryWeekTest, EveryRecordedDayIsItsDirectoryAsTheImportRecordsIt) {
     ExpectDaysAsImported(days);
 
     RunResult again =
-        RunAt("2026-12-17 00:20:00", logs_left ? kNightly : std::vector<std::string>{"L"});
+        RunAt("2026-12-17 00:20:00", logs_left ? kNightRun : std::vector<std::string>{"L"});
     ASSERT_EQ(again.exit_status, 0) << again.console;
     days.insert("2026-12-16");
     ExpectDaysAsImported(days);
