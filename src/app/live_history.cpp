@@ -21,22 +21,21 @@ LiveHistory::LiveHistory(const Settings& settings, const std::string& run_dir, C
 
 HistoryStore* LiveHistory::Store() {
   if (failed_) return nullptr;
-  if (!store_) {
+  if (!open_) {
     try {
-      store_.emplace(path_, kHistoryBusyTimeout);
+      open_.emplace(path_, kHistoryBusyTimeout);
     } catch (const DatabaseError& error) {
       Fail(error);
       return nullptr;
     }
   }
-  return &*store_;
+  return &open_->store;
 }
 
 void LiveHistory::Fail(const DatabaseError& error) {
   ReportHistoryProblem(problems_, shown_path_, error);
   failed_ = true;
-  backup_day_.reset();
-  store_.reset();
+  open_.reset();
 }
 
 void LiveHistory::ModeDone() {
@@ -52,7 +51,7 @@ void LiveHistory::RecordBackupDay(const RunContext& run, const RunOutcome& outco
   const bool ran[] = {outcome.echo.has_value(), outcome.nodes.has_value(),
                       outcome.mailers.has_value(), outcome.addresses.has_value()};
   try {
-    backup_day_.emplace(store->database());
+    open_->backup_day.emplace(store->database());
     std::vector<DataMode> from_logs;
     for (DataMode mode :
          {DataMode::kEcho, DataMode::kNodes, DataMode::kMailers, DataMode::kAddresses}) {
@@ -81,14 +80,13 @@ void LiveHistory::RecordBackupDay(const RunContext& run, const RunOutcome& outco
 }
 
 void LiveHistory::CommitBackupDay(ActivityLog& log) {
-  if (!backup_day_) return;
+  if (!open_ || !open_->backup_day) return;
   try {
-    backup_day_->Commit();
+    open_->backup_day->Commit();
   } catch (const DatabaseError& error) {
     Fail(error);
     return;
   }
-  backup_day_.reset();
   log.Line(" History: recorded day ", day_.Text());
 }
 

@@ -10,6 +10,7 @@
 // unknown schema) it is reported once and left alone for the rest of the run.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <future>
 #include <optional>
@@ -100,9 +101,17 @@ class LiveHistory {
   std::string run_dir_;
   CalendarDay day_;
   OutputProblems& problems_;
-  std::optional<HistoryStore> store_;
-  std::optional<SqliteTransaction> backup_day_;  // until CommitBackupDay; before store_ goes
-  std::optional<TrendsReport> trends_;           // made once, for the report and the page
+  // The open history and, from RecordBackupDay on, the backup day's
+  // transaction on it, which goes first (rolled back unless committed)
+  // whenever the history goes.
+  struct OpenHistory {
+    OpenHistory(const std::string& path, std::chrono::milliseconds busy_timeout)
+        : store(path, busy_timeout) {}
+    HistoryStore store;
+    std::optional<SqliteTransaction> backup_day;
+  };
+  std::optional<OpenHistory> open_;
+  std::optional<TrendsReport> trends_;  // made once, for the report and the page
   struct ReadAheadPlan {
     int32_t days;
     bool for_page;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace hubtally {
@@ -97,6 +99,37 @@ TEST(LiveHistoryTest, ThePastReadAheadOrAtTheReportsTurnShowsTheSame) {
   for (const char* shown : {" 1:9/9 ", " FADING ", " 2:5/5 ", " 3:3/3 "}) {
     EXPECT_NE(ahead.trends_report.find(shown), std::string::npos) << shown;
   }
+}
+
+// The disk full as the L mode ends: the backup day's commit fails, which is
+// an output problem, and the history holds the days it held before, the
+// backup day still unrecorded.
+TEST(LiveHistoryTest, ABackupDayWhoseCommitFailsIsReportedAndLeftUnrecorded) {
+  TempDir dir;
+  RecordThePast(dir / "history.db");
+  Settings settings;
+  settings.history_path = "history.db";
+  ActivityLog log;
+  OutputProblems problems(log);
+  {
+    LiveHistory history(settings, dir.path(), kBackupDay, problems);
+    RunOutcome outcome;
+    outcome.echo = EchoOutcome{{}, {{"GENERAL", "fidonet", 50, 5, 0}}};
+    outcome.nodes = NodeOutcome{{}, {{"1:2/3", 9, 0, 0, 900, 0}}};
+    outcome.mailers = MailerOutcome{};
+    outcome.addresses = AddressOutcome{};
+    const Options options;
+    const PageTexts texts{"Linden Creek BBS", {"2.0.0.0", "Linux/64"}};
+    history.RecordBackupDay({settings, options, texts, dir.path(), log}, outcome);
+    ASSERT_FALSE(problems.any());
+    FileSizeLimit full(std::filesystem::file_size(dir / "history.db-wal"));
+    ASSERT_TRUE(full.set());
+    history.CommitBackupDay(log);
+  }
+  EXPECT_TRUE(problems.any());
+  HistoryStore store(dir / "history.db", std::chrono::milliseconds(0));
+  EXPECT_TRUE(store.RecordedModes(kBackupDay).empty());
+  EXPECT_EQ(store.RecordedModes(kBackupDay.Plus(-1)).size(), 2u);
 }
 
 }  // namespace

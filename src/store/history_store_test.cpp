@@ -97,6 +97,17 @@ TEST_F(HistoryStoreTest, RecordingAModeAgainReplacesThatModeOfThatDayOnly) {
   EXPECT_EQ(store.RecordedModes(kDay.Plus(1)), Modes{});
 }
 
+TEST_F(HistoryStoreTest, RowsOfRecordedDayThatNameNoModeAreNoneOfTheFour) {
+  HistoryStore store(Path(), milliseconds(0));
+  std::vector<MailerTally> mailers = {{"binkd", 4}};
+  store.Record(kDay, std::span(mailers));
+  // As another program might have written them.
+  store.database().Execute(
+      "INSERT INTO recorded_day VALUES ('2026-12-11', '', 0, ''), ('2026-12-11', 'EN', 0, ''), "
+      "('2026-12-11', 'X', 0, ''), ('2026-12-11', 'e', 0, '')");
+  EXPECT_EQ(store.RecordedModes(kDay), std::vector<HistoryMode>{HistoryMode::kMailers});
+}
+
 TEST_F(HistoryStoreTest, AnEmptyTallyStillMarksTheDayRecorded) {
   HistoryStore store(Path(), milliseconds(0));
   store.Record(kDay, std::span<const AddressTally>());

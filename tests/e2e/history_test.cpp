@@ -227,28 +227,45 @@ TEST(HistoryImportDayTest, ADayThatStopsAModeRecordsTheOthersAndNamesTheDayAndLo
   dir.Write("hostlogs/2026/1/5/mutil.log", dir.Read("hostlogs/mutil.log"));
   dir.Write("hostlogs/2026/1/6/mis.log", dir.Read("hostlogs/mis.log"));
   dir.Write("hostlogs/2026/1/6/mutil.log", dir.Read("hostlogs/mutil.log"));
-  RunResult run = RunHubtally(dir.path(), {"history", "import"});
-  EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.console,
-            "History import: day 2026-01-05 (hostlogs/2026/1/5): no mis.log: the N mode was not "
-            "recorded\n"
-            "History import: day 2026-01-05 (hostlogs/2026/1/5): no mis.log: the M mode was not "
-            "recorded\n"
-            "History import: day 2026-01-05 (hostlogs/2026/1/5): no mis.log: the T mode was not "
-            "recorded\n"
-            "History import: day 2026-01-06 (hostlogs/2026/1/6): no fidopoll.log: the N mode was "
-            "not recorded\n");
-  std::vector<std::string> recorded;
-  for (const std::string& row : HistoryRows(dir / "history.db")) {
-    if (row.starts_with("recorded_day")) recorded.push_back(row.substr(0, 26));
+  dir.Write("hostlogs/2026/1/7/notes.txt", "no log at all\n");
+  const std::string problems =
+      "History import: day 2026-01-05 (hostlogs/2026/1/5): no mis.log: the N mode was not "
+      "recorded\n"
+      "History import: day 2026-01-05 (hostlogs/2026/1/5): no mis.log: the M mode was not "
+      "recorded\n"
+      "History import: day 2026-01-05 (hostlogs/2026/1/5): no mis.log: the T mode was not "
+      "recorded\n"
+      "History import: day 2026-01-06 (hostlogs/2026/1/6): no fidopoll.log: the N mode was "
+      "not recorded\n"
+      "History import: day 2026-01-07 (hostlogs/2026/1/7): no mutil.log: the E mode was not "
+      "recorded\n"
+      "History import: day 2026-01-07 (hostlogs/2026/1/7): no mutil.log: the N mode was not "
+      "recorded\n"
+      "History import: day 2026-01-07 (hostlogs/2026/1/7): no mis.log: the M mode was not "
+      "recorded\n"
+      "History import: day 2026-01-07 (hostlogs/2026/1/7): no mis.log: the T mode was not "
+      "recorded\n";
+  const std::vector<std::string> recorded_modes = {
+      "recorded_day|2026-01-05|E|", "recorded_day|2026-01-06|E|", "recorded_day|2026-01-06|M|",
+      "recorded_day|2026-01-06|T|"};
+  // The second import tries the modes the days lack again, and says so again.
+  for (const char* days : {"days found 3, recorded 2, already recorded 0",
+                           "days found 3, recorded 0, already recorded 0"}) {
+    SCOPED_TRACE(days);
+    RunResult run = RunHubtally(dir.path(), {"history", "import"});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.console, problems);
+    std::vector<std::string> recorded;
+    for (const std::string& row : HistoryRows(dir / "history.db")) {
+      if (row.starts_with("recorded_day")) recorded.push_back(row.substr(0, 26));
+    }
+    EXPECT_EQ(recorded, recorded_modes);
+    std::string log = dir.Read("logs/hubtally.log");
+    EXPECT_NE(log.find(" ERROR: History import: day 2026-01-05 (hostlogs/2026/1/5): no mis.log"),
+              std::string::npos);
+    EXPECT_NE(log.find(std::string(" History import: ") + days + "\n"), std::string::npos);
+    EXPECT_NE(log.find(" Completed All Processes\n"), std::string::npos);
   }
-  EXPECT_EQ(recorded,
-            (std::vector<std::string>{"recorded_day|2026-01-05|E|", "recorded_day|2026-01-06|E|",
-                                      "recorded_day|2026-01-06|M|", "recorded_day|2026-01-06|T|"}));
-  std::string log = dir.Read("logs/hubtally.log");
-  EXPECT_NE(log.find(" ERROR: History import: day 2026-01-05 (hostlogs/2026/1/5): no mis.log"),
-            std::string::npos);
-  EXPECT_NE(log.find(" Completed All Processes\n"), std::string::npos);
 }
 
 TEST(HistoryLiveRunTest, OnlyARunWithLRecordsTheBackupDayAndItsPageShowsIt) {
