@@ -188,8 +188,9 @@ TEST(PublishTest, OutputsNamedByLinksAreWrittenThroughTheLinks) {
       {"metrics/hubtally.prom", "../textfiles/hubtally.prom"},
       {"trendrpt.rpt", "reports/trends.txt"}};
   for (const auto& [name, target] : links) fs::create_symlink(target, dir / name);
+  dir.Write("mutil.log", "");  // an echo mode's run: one of no mode writes none of them
 
-  RunResult run = RunHubtally(dir.path(), {"D7"});
+  RunResult run = RunHubtally(dir.path(), {"D7", "E1"});
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.console, kRunCompleted);
   for (const auto& [name, target] : links) {
