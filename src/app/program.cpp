@@ -219,7 +219,7 @@ int StartAndRun(Start& start, ActivityLog& log) {
       StopIfRequested();
       PublishWebPage(run, outcome, page_history ? &*page_history : nullptr, problems);
       StopIfRequested();
-      PostReports(run, written, problems);
+      PostReports(run, written, history.day(), problems);
     }
     StopIfRequested();
     if (options.backup) {
