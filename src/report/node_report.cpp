@@ -6,7 +6,6 @@
 #include "base/number.h"
 #include "base/text_field.h"
 #include "report/exchange_sort.h"
-#include "store/record_codec.h"
 
 namespace hubtally {
 namespace {
@@ -55,14 +54,6 @@ bool AllZero(const NodeTally& n) {
          n.bytes_out == 0;
 }
 
-void AddInto(NodeTally& sum, const NodeTally& n) {
-  sum.connections = WrapAdd(sum.connections, n.connections);
-  sum.messages_in = WrapAdd(sum.messages_in, n.messages_in);
-  sum.messages_out = WrapAdd(sum.messages_out, n.messages_out);
-  sum.bytes_in = WrapAdd(sum.bytes_in, n.bytes_in);
-  sum.bytes_out = WrapAdd(sum.bytes_out, n.bytes_out);
-}
-
 }  // namespace
 
 void SortNodes(std::vector<NodeTally>& table) {
@@ -86,7 +77,7 @@ NodeReport MakeNodeReport(std::vector<NodeTally> table, const OwnAddresses& own,
   NodeReport report{std::move(date), {}, {}};
   SortNodes(table);
   for (NodeTally& n : table) {
-    AddInto(report.totals, n);
+    AddNodeCounts(report.totals, n);
     if (n.node == kUnsecure && AllZero(n)) continue;
     std::string network = NetworkOfZone(own, n.node, "");
     if (n.node == kUnsecure) network = "Unsecure";

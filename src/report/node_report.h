@@ -23,7 +23,7 @@ struct NodeReportRow {
 struct NodeReport {
   std::string date;
   std::vector<NodeReportRow> rows;
-  NodeTally totals;  // every node's counts added up, wrapping at 32 bits
+  NodeTally totals;  // every node's counts added up, wrapping at 32 bits (their wraps kept)
 };
 
 // Gives the blank record its "0:0/0" and every name holding "net" or "Net"

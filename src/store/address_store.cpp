@@ -80,7 +80,7 @@ void AddressStore::CountAnnouncement(int32_t zone, int32_t net, int32_t node,
     return;
   }
   if (std::optional<RecordIndex> k = by_network_.Find(Key(zone, net, node, network))) {
-    records_.Update(*k, [](AddressTally& e) { e.seen = WrapAdd(e.seen, 1); });
+    records_.Update(*k, [](AddressTally& e) { CountOn(e.seen, e.wraps, 1); });
     return;
   }
   Append({zone, net, node, std::string(network), 1, 0});

@@ -11,7 +11,9 @@
 //  24   4  seen           sightings of this address with this network
 //  28   4  first_on_line  1 for an entry made from the first address of a line, else 0
 // Record 0 is never written: entries are records 1 onward, in the order they
-// were first seen, and a list without entries is an empty file.
+// were first seen, and a list without entries is an empty file. The count
+// wraps around at 32 bits; the entries in memory also hold how often it
+// wrapped.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,7 @@
 
 #include "base/own_addresses.h"
 #include "store/first_record_index.h"
+#include "store/record_codec.h"
 #include "store/tally_file.h"
 
 namespace hubtally {
@@ -32,8 +35,11 @@ struct AddressTally {
   int32_t net = 0;
   int32_t node = 0;
   std::string network;
-  int32_t seen = 0;
+  int32_t seen = 0;  // as the file holds it, wrapping at 32 bits
   int32_t first_on_line = 0;
+  int32_t wraps = 0;  // how often `seen` wrapped (in memory only, record_codec.h)
+
+  int64_t true_seen() const { return TrueCount(seen, wraps); }
 };
 
 struct AddressCodec {
@@ -63,6 +69,10 @@ class AddressStore {
   // address, into a new entry never marked.
   void CountAnnouncement(int32_t zone, int32_t net, int32_t node, std::string_view network,
                          bool first_on_line);
+
+  // Gives `table` (entries 1 on, read back from the file) the wraps of the
+  // entries counted here: their true counts.
+  void AddTrueCounts(std::vector<AddressTally>& table) const { records_.AddWraps(table); }
 
   const AddressTally& Get(RecordIndex k) const { return records_.Get(k); }
   const std::vector<AddressTally>& records() const { return records_.records(); }

@@ -48,14 +48,14 @@ void EchoStore::Count(Counted what, std::string_view echo, std::string_view netw
     const EchoTally& r = records_.Update(*k, [&](EchoTally& e) {
       switch (what) {
         case Counted::kImported:
-          e.imported = WrapAdd(e.imported, 1);
+          CountOn(e.imported, e.wraps.imported, 1);
           e.network.assign(network);
           break;
         case Counted::kExported:
-          e.exported = WrapAdd(e.exported, 1);
+          CountOn(e.exported, e.wraps.exported, 1);
           break;
         case Counted::kDupes:
-          e.dupes = WrapAdd(e.dupes, 1);
+          CountOn(e.dupes, e.wraps.dupes, 1);
           break;
       }
     });
@@ -75,6 +75,22 @@ void EchoStore::Count(Counted what, std::string_view echo, std::string_view netw
   Append(fresh);
   if (what == Counted::kImported) log_.Line(" Incoming Echomail in ", fresh.echo);
   if (what == Counted::kExported) log_.Line(" Outgoing Echomail in ", fresh.echo);
+}
+
+void EchoStore::AddTrueCounts(std::vector<EchoTally>& table, EchoTotals& totals) const {
+  records_.AddWraps(table);
+  EchoTotals sum;
+  for (const EchoTally& e : table) {
+    const TrueEchoCounts counts = e.true_counts();
+    CountOn(sum.imported, sum.wraps.imported, counts.imported);
+    CountOn(sum.exported, sum.wraps.exported, counts.exported);
+    CountOn(sum.dupes, sum.wraps.dupes, counts.dupes);
+  }
+  // The totals were counted line by line beside the records; they take the
+  // records' wraps where their 32-bit counts agree.
+  if (sum.imported == totals.imported) totals.wraps.imported = sum.wraps.imported;
+  if (sum.exported == totals.exported) totals.wraps.exported = sum.wraps.exported;
+  if (sum.dupes == totals.dupes) totals.wraps.dupes = sum.wraps.dupes;
 }
 
 void EchoStore::CountImport(std::string_view echo, std::string_view network) {

@@ -9,17 +9,21 @@
 //  68   4  dupes     duplicates found in it
 // Record 0 is a filler of zero bytes, record 1 the blank record (empty name,
 // zero counts) that answers a search for the empty name; the echoes follow in
-// the order they were first met. Counts wrap around at 32 bits.
+// the order they were first met. Counts wrap around at 32 bits; the records
+// in memory also hold how often each wrapped, so that the outputs beyond the
+// reports can show the true counts.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/activity_log.h"
 #include "base/own_addresses.h"
 #include "store/first_record_index.h"
+#include "store/record_codec.h"
 #include "store/tally_file.h"
 
 namespace hubtally {
@@ -27,20 +31,48 @@ namespace hubtally {
 inline constexpr const char* kEchoTallyFile = "echocnt.dat";
 inline constexpr size_t kEchoNameWidth = 50;
 
-struct EchoTally {
-  std::string echo;
-  std::string network;
+// Echomail counts that do not wrap.
+struct TrueEchoCounts {
+  int64_t imported = 0;
+  int64_t exported = 0;
+  int64_t dupes = 0;
+};
+
+// How many times each echomail count wrapped around (record_codec.h).
+struct EchoWraps {
   int32_t imported = 0;
   int32_t exported = 0;
   int32_t dupes = 0;
 };
 
+struct EchoTally {
+  std::string echo;
+  std::string network;
+  int32_t imported = 0;  // as the file holds them, wrapping at 32 bits
+  int32_t exported = 0;
+  int32_t dupes = 0;
+  // How often they wrapped while they were counted (held in memory only:
+  // none for a record read from the file alone).
+  EchoWraps wraps = {};
+
+  TrueEchoCounts true_counts() const {
+    return {TrueCount(imported, wraps.imported), TrueCount(exported, wraps.exported),
+            TrueCount(dupes, wraps.dupes)};
+  }
+};
+
 // The run's totals: every counted line, those of echoes a report leaves out
 // included.
 struct EchoTotals {
-  int32_t imported = 0;
+  int32_t imported = 0;  // wrapping at 32 bits, as the report prints them
   int32_t exported = 0;
   int32_t dupes = 0;
+  EchoWraps wraps = {};
+
+  TrueEchoCounts true_counts() const {
+    return {TrueCount(imported, wraps.imported), TrueCount(exported, wraps.exported),
+            TrueCount(dupes, wraps.dupes)};
+  }
 };
 
 struct EchoCodec {
@@ -71,6 +103,11 @@ class EchoStore {
   // A duplicate: a known echo keeps its network (" Adding dupe message count
   // to echo "); a new one takes `network` and writes no line.
   void CountDupe(std::string_view echo, std::string_view network);
+
+  // Gives `table` (records 1 on, read back from the file) the wraps of the
+  // records counted here, and `totals` (the same lines counted beside them)
+  // those of the true sums over `table`: their true counts.
+  void AddTrueCounts(std::vector<EchoTally>& table, EchoTotals& totals) const;
 
   // The first record whose name equals `echo` with both upper-cased and cut.
   std::optional<RecordIndex> Find(std::string_view echo);

@@ -41,7 +41,7 @@ void MailerStore::WriteBlankRecord() {
 void MailerStore::CountSighting(std::string_view mailer) {
   mailer = mailer.substr(0, kMailerNameWidth);
   if (std::optional<RecordIndex> k = Find(mailer)) {
-    records_.Update(*k, [](MailerTally& m) { m.seen = WrapAdd(m.seen, 1); });
+    records_.Update(*k, [](MailerTally& m) { CountOn(m.seen, m.wraps, 1); });
     return;
   }
   RecordIndex k = records_.Append(MailerTally{std::string(mailer), 1});

@@ -7,7 +7,8 @@
 //  52   4  seen    times the name was found
 // Record 0 is never written (it reads as zero bytes), record 1 the blank
 // record (empty name, count 0) that answers a search for the empty name; the
-// names follow in the order they were first found.
+// names follow in the order they were first found. The count wraps around
+// at 32 bits; the records in memory also hold how often it wrapped.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "store/first_record_index.h"
+#include "store/record_codec.h"
 #include "store/tally_file.h"
 
 namespace hubtally {
@@ -26,7 +28,10 @@ inline constexpr size_t kMailerNameWidth = 50;
 
 struct MailerTally {
   std::string mailer;
-  int32_t seen = 0;
+  int32_t seen = 0;   // as the file holds it, wrapping at 32 bits
+  int32_t wraps = 0;  // how often it wrapped (in memory only, record_codec.h)
+
+  int64_t true_seen() const { return TrueCount(seen, wraps); }
 };
 
 struct MailerCodec {
@@ -54,6 +59,10 @@ class MailerStore {
   // One more sighting of `mailer` (cut to 50 characters, letter case
   // significant): into its record, or a new record seen once.
   void CountSighting(std::string_view mailer);
+
+  // Gives `table` (records 1 on, read back from the file) the wraps of the
+  // records counted here: their true counts.
+  void AddTrueCounts(std::vector<MailerTally>& table) const { records_.AddWraps(table); }
 
   std::optional<RecordIndex> Find(std::string_view mailer) {
     return by_name_.Find(mailer.substr(0, kMailerNameWidth));

@@ -6,33 +6,34 @@ namespace hubtally {
 namespace {
 
 void Apply(NodeTally& r, NodeCount what, int32_t amount, int32_t size) {
+  NodeWraps& wraps = r.wraps;
   switch (what) {
     case NodeCount::kMessageIn:
-      r.messages_in = WrapAdd(r.messages_in, 1);
+      CountOn(r.messages_in, wraps.messages_in, 1);
       break;
     case NodeCount::kMessageOut:
-      r.messages_out = WrapAdd(r.messages_out, 1);
+      CountOn(r.messages_out, wraps.messages_out, 1);
       break;
     case NodeCount::kConnection:
-      r.connections = WrapAdd(r.connections, 1);
+      CountOn(r.connections, wraps.connections, 1);
       break;
     case NodeCount::kBytesIn:
-      r.connections = WrapAdd(r.connections, 1);
-      r.bytes_in = WrapAdd(r.bytes_in, amount);
+      CountOn(r.connections, wraps.connections, 1);
+      CountOn(r.bytes_in, wraps.bytes_in, amount);
       break;
     case NodeCount::kBytesOut:
-      r.connections = WrapAdd(r.connections, 1);
-      r.bytes_out = WrapAdd(r.bytes_out, amount);
+      CountOn(r.connections, wraps.connections, 1);
+      CountOn(r.bytes_out, wraps.bytes_out, amount);
       break;
     case NodeCount::kQwkIn:
-      r.messages_in = WrapAdd(r.messages_in, amount);
-      r.bytes_in = WrapAdd(r.bytes_in, size);
-      r.connections = WrapAdd(r.connections, 1);
+      CountOn(r.messages_in, wraps.messages_in, amount);
+      CountOn(r.bytes_in, wraps.bytes_in, size);
+      CountOn(r.connections, wraps.connections, 1);
       break;
     case NodeCount::kQwkOut:
-      r.messages_out = WrapAdd(r.messages_out, amount);
-      r.bytes_out = WrapAdd(r.bytes_out, size);
-      r.connections = WrapAdd(r.connections, 1);
+      CountOn(r.messages_out, wraps.messages_out, amount);
+      CountOn(r.bytes_out, wraps.bytes_out, size);
+      CountOn(r.connections, wraps.connections, 1);
       break;
   }
 }
@@ -59,6 +60,15 @@ std::string_view CountText(NodeCount what) {
 }
 
 }  // namespace
+
+void AddNodeCounts(NodeTally& sum, const NodeTally& more) {
+  const TrueNodeCounts counts = more.true_counts();
+  CountOn(sum.connections, sum.wraps.connections, counts.connections);
+  CountOn(sum.messages_in, sum.wraps.messages_in, counts.messages_in);
+  CountOn(sum.messages_out, sum.wraps.messages_out, counts.messages_out);
+  CountOn(sum.bytes_in, sum.wraps.bytes_in, counts.bytes_in);
+  CountOn(sum.bytes_out, sum.wraps.bytes_out, counts.bytes_out);
+}
 
 void NodeCodec::Encode(const NodeTally& r, uint8_t* out) {
   PutText(out, r.node, kNodeNameWidth);
@@ -96,7 +106,8 @@ void NodeStore::Count(std::string_view node, NodeCount what, std::string_view ne
                       int32_t amount, int32_t size) {
   node = node.substr(0, kNodeNameWidth);
   if (std::optional<RecordIndex> k = Find(node)) {
-    const NodeTally& r = records_.UpdateCounts(*k, [&](NodeTally& n) { Apply(n, what, amount, size); });
+    const NodeTally& r =
+        records_.UpdateCounts(*k, [&](NodeTally& n) { Apply(n, what, amount, size); });
     log_.Line(CountText(what), r.node);
     return;
   }

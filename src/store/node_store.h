@@ -12,16 +12,20 @@
 //  32   4  bytes_out     sum of the sizes sent
 // Record 0 is a filler of zero bytes, record 1 the blank record that takes
 // every count made against an empty address; the nodes follow in the order
-// they were first met. Counts wrap around at 32 bits.
+// they were first met. Counts wrap around at 32 bits; the records in memory
+// also hold how often each wrapped, so that the outputs beyond the reports
+// can show the true counts.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/activity_log.h"
 #include "store/first_record_index.h"
+#include "store/record_codec.h"
 #include "store/tally_file.h"
 
 namespace hubtally {
@@ -29,14 +33,45 @@ namespace hubtally {
 inline constexpr const char* kNodeTallyFile = "nodecnt.dat";
 inline constexpr size_t kNodeNameWidth = 15;
 
-struct NodeTally {
-  std::string node;
+// A node's counts that do not wrap.
+struct TrueNodeCounts {
+  int64_t connections = 0;
+  int64_t messages_in = 0;
+  int64_t messages_out = 0;
+  int64_t bytes_in = 0;
+  int64_t bytes_out = 0;
+};
+
+// How many times each of a node's counts wrapped around (record_codec.h).
+struct NodeWraps {
   int32_t connections = 0;
   int32_t messages_in = 0;
   int32_t messages_out = 0;
   int32_t bytes_in = 0;
   int32_t bytes_out = 0;
 };
+
+struct NodeTally {
+  std::string node;
+  int32_t connections = 0;  // as the file holds them, wrapping at 32 bits
+  int32_t messages_in = 0;
+  int32_t messages_out = 0;
+  int32_t bytes_in = 0;
+  int32_t bytes_out = 0;
+  // How often they wrapped while they were counted (held in memory only:
+  // none for a record read from the file alone).
+  NodeWraps wraps = {};
+
+  TrueNodeCounts true_counts() const {
+    return {TrueCount(connections, wraps.connections), TrueCount(messages_in, wraps.messages_in),
+            TrueCount(messages_out, wraps.messages_out), TrueCount(bytes_in, wraps.bytes_in),
+            TrueCount(bytes_out, wraps.bytes_out)};
+  }
+};
+
+// Adds `more`'s counts into `sum`'s, the 32-bit ones wrapping, their wraps
+// kept: the true counts add up.
+void AddNodeCounts(NodeTally& sum, const NodeTally& more);
 
 struct NodeCodec {
   using Record = NodeTally;
@@ -71,6 +106,10 @@ class NodeStore {
   // with `new_record_text` and the node.
   void Count(std::string_view node, NodeCount what, std::string_view new_record_text,
              int32_t amount = 0, int32_t size = 0);
+
+  // Gives `table` (records 1 on, read back from the file) the wraps of the
+  // records counted here: their true counts.
+  void AddTrueCounts(std::vector<NodeTally>& table) const { records_.AddWraps(table); }
 
   // The record whose node text equals `node` exactly.
   std::optional<RecordIndex> Find(std::string_view node) { return first_by_node_.Find(node); }

@@ -41,4 +41,22 @@ inline int32_t WrapAdd(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
+// A count as the tally file keeps it wraps around at 32 bits; the records
+// in memory keep beside it how many times it wrapped (negative for a count
+// that went below the smallest value), which the file has no room for. The
+// two give the true count, 64 bits, whatever the run counted.
+inline int64_t TrueCount(int32_t count, int32_t wraps) {
+  return count + int64_t{wraps} * (int64_t{1} << 32);
+}
+
+// Adds `amount` to `count` as WrapAdd does and keeps `wraps` up to date.
+// `amount` may be another count's true value. Done in unsigned arithmetic,
+// so a true count past 64 bits wraps around too rather than overflow.
+inline void CountOn(int32_t& count, int32_t& wraps, int64_t amount) {
+  const uint64_t sum = static_cast<uint64_t>(TrueCount(count, 0)) + static_cast<uint64_t>(amount);
+  count = static_cast<int32_t>(static_cast<uint32_t>(sum));
+  const uint64_t turns = (sum - static_cast<uint64_t>(TrueCount(count, 0))) >> 32;
+  wraps = static_cast<int32_t>(static_cast<uint32_t>(wraps) + static_cast<uint32_t>(turns));
+}
+
 }  // namespace hubtally

@@ -86,6 +86,20 @@ class TallyFile {
     return k;
   }
 
+  // Gives the records of `table` (read back from the file, records 1 on)
+  // the wraps of the records in memory: how often their 32-bit counts
+  // wrapped, which the file has no room for. Only where the file holds the
+  // record as counted here: another program's change to the file leaves
+  // the counts it wrote.
+  void AddWraps(std::vector<Record>& table) const {
+    std::vector<uint8_t> counted(Codec::kSize), read(Codec::kSize);
+    for (size_t at = 0; at < table.size() && at + 1 < records_.size(); ++at) {
+      Encode(records_[at + 1], counted);
+      Encode(table[at], read);
+      if (counted == read) table[at].wraps = records_[at + 1].wraps;
+    }
+  }
+
   const Record& Get(RecordIndex k) const { return records_[k]; }
   // Every record, the filler record 0 first.
   const std::vector<Record>& records() const { return records_; }
