@@ -200,6 +200,7 @@ EchoOutcome RunEchoMode(const RunContext& run, LaterModes* later) {
   store.Close();
 
   std::vector<EchoTally> table = TallyFile<EchoCodec>::Load(kEchoTallyFile, 1, last);
+  store.AddTrueCounts(table, count.totals);
   EchoOutcome outcome{{}, AfterBlankRecord(table)};
   outcome.report = MakeEchoReport(std::move(table), run.options.echo_sorts,
                                   {run.settings.excluded_echoes, run.settings.excluded_networks},
@@ -243,6 +244,7 @@ NodeOutcome RunNodeMode(const RunContext& run, LaterModes* later) {
 
   ReportFile out(kNodeReportFile);
   std::vector<NodeTally> table = TallyFile<NodeCodec>::LoadAll(kNodeTallyFile);
+  store.AddTrueCounts(table);
   NodeOutcome outcome{{}, AfterBlankRecord(table)};
   outcome.report = MakeNodeReport(std::move(table), run.settings.own_addresses, report_date);
   WriteNodeReport(out, outcome.report, run.page);
@@ -294,6 +296,7 @@ MailerOutcome RunMailerMode(const RunContext& run, std::string report_date, Late
 
   std::vector<MailerTally> table =
       TallyFile<MailerCodec>::Load(kMailerTallyFile, 1, store.LastRecord());
+  store.AddTrueCounts(table);
   MailerOutcome outcome{{}, AfterBlankRecord(table)};
   outcome.report = MakeMailerReport(std::move(table), report_date);
   ReportFile out(kMailerReportFile);
@@ -331,6 +334,7 @@ AddressOutcome RunAddressMode(const RunContext& run, std::string report_date, La
   // The list has no blank record: every entry counts.
   AddressOutcome outcome{{},
                          TallyFile<AddressCodec>::Load(kAddressTallyFile, 1, store.LastRecord())};
+  store.AddTrueCounts(outcome.tallies);
   outcome.report = MakeAddressReport(outcome.tallies, report_date);
   ReportFile out(kAddressReportFile);
   run.log.SectionStart(" Generating Other Network Report");

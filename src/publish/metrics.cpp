@@ -53,12 +53,13 @@ void AppendEchoes(std::string& out, const EchoReport& report) {
                "Echomail messages of each echo area the echomail report lists, by kind: "
                "imported, exported or dupes.");
   for (const EchoTally& e : report.rows) {
+    const TrueEchoCounts n = e.true_counts();
     AppendSample(out, kFamily, {{"echo", e.echo}, {"network", e.network}, {"kind", "imported"}},
-                 e.imported);
+                 n.imported);
     AppendSample(out, kFamily, {{"echo", e.echo}, {"network", e.network}, {"kind", "exported"}},
-                 e.exported);
+                 n.exported);
     AppendSample(out, kFamily, {{"echo", e.echo}, {"network", e.network}, {"kind", "dupes"}},
-                 e.dupes);
+                 n.dupes);
   }
 }
 
@@ -72,9 +73,9 @@ std::vector<NodeSums> SumByNode(const NodeReport& report) {
   std::vector<NodeSums> sums;
   std::unordered_map<std::string_view, size_t> by_node;
   for (const NodeReportRow& row : report.rows) {
-    const NodeTally& n = row.tally;
-    auto [at, added] = by_node.try_emplace(n.node, sums.size());
-    if (added) sums.push_back({n.node});
+    const TrueNodeCounts n = row.tally.true_counts();
+    auto [at, added] = by_node.try_emplace(row.tally.node, sums.size());
+    if (added) sums.push_back({row.tally.node});
     NodeSums& s = sums[at->second];
     s.connections += n.connections;
     s.messages_in += n.messages_in;
@@ -110,7 +111,7 @@ void AppendMailers(std::string& out, const MailerReport& report) {
   constexpr std::string_view kFamily = "hubtally_mailer_seen";
   AppendFamily(out, kFamily, "Times each mailer program was named by a remote system.");
   for (const MailerTally& m : report.rows)
-    AppendSample(out, kFamily, {{"mailer", m.mailer}}, m.seen);
+    AppendSample(out, kFamily, {{"mailer", m.mailer}}, m.true_seen());
 }
 
 void AppendAddresses(std::string& out, const std::vector<AddressTally>& addresses) {
@@ -120,7 +121,8 @@ void AppendAddresses(std::string& out, const std::vector<AddressTally>& addresse
     const std::string zone = std::to_string(a.zone), net = std::to_string(a.net),
                       node = std::to_string(a.node);
     AppendSample(out, kFamily,
-                 {{"zone", zone}, {"net", net}, {"node", node}, {"network", a.network}}, a.seen);
+                 {{"zone", zone}, {"net", net}, {"node", node}, {"network", a.network}},
+                 a.true_seen());
   }
 }
 

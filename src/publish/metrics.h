@@ -1,7 +1,8 @@
 // The metrics file: what the last run counted, in the Prometheus text
 // format, for node_exporter's textfile collector. Every value is a gauge
-// (each run counts afresh from the logs present); each family has its HELP
-// and TYPE lines; the families of a mode that did not run are left out.
+// (each run counts afresh from the logs present) and a true count, where
+// the tally files and reports wrap at 32 bits; each family has its HELP and
+// TYPE lines; the families of a mode that did not run are left out.
 //
 //   hubtally_echo_messages{echo,network,kind="imported|exported|dupes"}
 //       each echo the echomail report lists

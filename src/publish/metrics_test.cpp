@@ -69,6 +69,35 @@ TEST(MetricsTest, EveryFamilyOfARunOfAllModes) {
                 kRunFamilies);
 }  // namespace hubtally
 
+// Where a count wrapped at 32 bits in the tally files and reports, the
+// series hold what was counted.
+TEST(MetricsTest, EverySeriesHoldsTheTrueCount) {
+  EchoReport echo;
+  echo.rows = {{"NIGHT_OWLS", "fidonet", 8, 37, 3}};
+  echo.rows[0].wraps.exported = 1;
+  NodeReport nodes;
+  nodes.rows = {NodeRow("1:3641/1", "fidonet", 4, 0, 0, 3596, -1),
+                NodeRow("999:999/999", "QWKNet", 9, 1291, 10, 2147483647, 0),
+                NodeRow("999:999/999", "QWKNet", 3, 7, 3, 15313, 0)};
+  nodes.rows[0].tally.wraps.bytes_out = 1;
+  nodes.rows[2].tally.wraps.bytes_in = 1;
+  MailerReport mailers{"", {{"binkd", 4}}};
+  mailers.rows[0].wraps = 3;
+  std::vector<AddressTally> addresses = {{618, 2, 1, "wyrmnet", INT32_MIN, 1}};
+  addresses[0].wraps = 1;
+  const std::string text = MetricsText({&echo, &nodes, &mailers, &addresses, true, 0, 0});
+  for (const char* series :
+       {"hubtally_echo_messages{echo=\"NIGHT_OWLS\",network=\"fidonet\",kind=\"exported\"} "
+        "4294967333\n",
+        "hubtally_node_bytes{node=\"1:3641/1\",direction=\"out\"} 4294967295\n",
+        "hubtally_node_bytes{node=\"999:999/999\",direction=\"in\"} 6442466256\n",
+        "hubtally_mailer_seen{mailer=\"binkd\"} 12884901892\n",
+        "hubtally_address_seen{zone=\"618\",net=\"2\",node=\"1\",network=\"wyrmnet\"} "
+        "2147483648\n"}) {
+    EXPECT_NE(text.find(series), std::string::npos) << series;
+  }
+}
+
 TEST(MetricsTest, ARunOfNoModeOrAnErrorStopHasOnlyTheRunsOwnFamilies) {
   EXPECT_EQ(MetricsText({nullptr, nullptr, nullptr, nullptr, true, 1797367976, 0.0521}),
             kRunFamilies);

@@ -47,7 +47,10 @@ DayChart DaysChart(const PageHistory& history, int64_t PageHistory::Day::*value,
 BarChart BusiestEchoesChart(const EchoReport& report) {
   std::vector<int64_t> traffic;
   traffic.reserve(report.rows.size());
-  for (const EchoTally& e : report.rows) traffic.push_back(int64_t{e.imported} + e.exported);
+  for (const EchoTally& e : report.rows) {
+    const TrueEchoCounts n = e.true_counts();
+    traffic.push_back(n.imported + n.exported);
+  }
   std::vector<size_t> chosen = Largest(traffic, kChartItems);
   BarChart chart{{"busiest-echoes", "Busiest echoes",
                   Shown(chosen.size(), report.rows.size(), "echo areas") +
@@ -58,7 +61,8 @@ BarChart BusiestEchoesChart(const EchoReport& report) {
                  {}};
   for (size_t i : chosen) {
     const EchoTally& e = report.rows[i];
-    chart.groups.push_back({e.echo, {e.imported, e.exported, e.dupes}});
+    const TrueEchoCounts n = e.true_counts();
+    chart.groups.push_back({e.echo, {n.imported, n.exported, n.dupes}});
   }
   return chart;
 }
@@ -67,7 +71,8 @@ BarChart NodeTrafficChart(const NodeReport& report) {
   std::vector<int64_t> traffic;
   traffic.reserve(report.rows.size());
   for (const NodeReportRow& r : report.rows) {
-    traffic.push_back(int64_t{r.tally.bytes_in} + r.tally.bytes_out);
+    const TrueNodeCounts n = r.tally.true_counts();
+    traffic.push_back(n.bytes_in + n.bytes_out);
   }
   std::vector<size_t> chosen = Largest(traffic, kChartItems);
   BarChart chart{{"node-traffic", "Node traffic",
@@ -79,7 +84,8 @@ BarChart NodeTrafficChart(const NodeReport& report) {
                  {}};
   for (size_t i : chosen) {
     const NodeReportRow& r = report.rows[i];
-    chart.groups.push_back({r.tally.node + " " + r.network, {r.tally.bytes_in, r.tally.bytes_out}});
+    const TrueNodeCounts n = r.tally.true_counts();
+    chart.groups.push_back({r.tally.node + " " + r.network, {n.bytes_in, n.bytes_out}});
   }
   return chart;
 }

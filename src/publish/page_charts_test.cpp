@@ -40,6 +40,13 @@ TEST(PageChartsTest, TheBusiestEchoesAreThoseWithMostMessagesInAndOut) {
 
   report.rows.resize(3);
   EXPECT_TRUE(BusiestEchoesChart(report).texts.description.starts_with("All 3 echo areas"));
+
+  // An echo whose imports wrapped in the tally file is charted with what it had.
+  report.rows[0].imported = -3;
+  report.rows[0].wraps.imported = 2;
+  chart = BusiestEchoesChart(report);
+  EXPECT_EQ(Labels(chart), (std::vector<std::string>{"A", "C", "B"}));
+  EXPECT_EQ(chart.groups[0].values, (std::vector<int64_t>{8589934589, 1, 0}));
 }
 
 TEST(PageChartsTest, NodeTrafficNamesEachNodeWithItsNetwork) {
@@ -53,6 +60,13 @@ TEST(PageChartsTest, NodeTrafficNamesEachNodeWithItsNetwork) {
                                                      "0:0/0 Unsecure", "1:3641/70 fidonet"}));
   EXPECT_EQ(chart.groups[1].values, (std::vector<int64_t>{1050999, 66927}));
   EXPECT_EQ(chart.texts.value_axis, "Bytes");
+
+  // A node whose bytes wrapped in the tally file is charted with what it sent.
+  report.rows[3].tally.bytes_out = -5;
+  report.rows[3].tally.wraps.bytes_out = 1;
+  chart = NodeTrafficChart(report);
+  EXPECT_EQ(chart.groups[0].label, "1:3641/70 fidonet");
+  EXPECT_EQ(chart.groups[0].values, (std::vector<int64_t>{0, 4294967291}));
 }
 
 TEST(PageChartsTest, TheDayChartsShowTheLastThirtyDaysOldestFirst) {

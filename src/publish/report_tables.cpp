@@ -60,7 +60,7 @@ void AppendRow(std::string& out, std::span<const Column> columns,
 
 void AppendTableEnd(std::string& out) { out.append("</tbody>\n</table></div>\n"); }
 
-std::string Bytes(int32_t n) { return WithThousandsSeparators(std::to_string(n)); }
+std::string Bytes(int64_t n) { return GroupedNumber(n); }
 
 constexpr Column kEchoColumns[] = {
     {"Echo", false}, {"Network", false}, {"Inbound"}, {"Outbound"}, {"Dupes"}};
@@ -75,12 +75,13 @@ constexpr Column kAddressColumns[] = {{"Zone"}, {"Net"}, {"Node"}, {"Network", f
 void AppendEchoTable(std::string& out, const EchoReport& report) {
   AppendTableStart(out, "echo-table", "Echomail per echo area", kEchoColumns);
   for (const EchoTally& e : report.rows) {
+    const TrueEchoCounts n = e.true_counts();
     AppendRow(out, kEchoColumns,
-              {e.echo, e.network, std::to_string(e.imported), std::to_string(e.exported),
-               std::to_string(e.dupes)});
+              {e.echo, e.network, std::to_string(n.imported), std::to_string(n.exported),
+               std::to_string(n.dupes)});
   }
   out.append("</tbody>\n<tfoot>");
-  const EchoTotals& t = report.totals;
+  const TrueEchoCounts t = report.totals.true_counts();
   AppendRow(out, kEchoColumns,
             {"System Totals", "", std::to_string(t.imported), std::to_string(t.exported),
              std::to_string(t.dupes)});
@@ -89,7 +90,8 @@ void AppendEchoTable(std::string& out, const EchoReport& report) {
 
 void AppendNodeTable(std::string& out, const NodeReport& report) {
   AppendTableStart(out, "node-table", "Connections and traffic per node", kNodeColumns);
-  auto counts_row = [&out](std::string_view node, std::string_view network, const NodeTally& n) {
+  auto counts_row = [&out](std::string_view node, std::string_view network, const NodeTally& t) {
+    const TrueNodeCounts n = t.true_counts();
     AppendRow(out, kNodeColumns,
               {node, network, std::to_string(n.connections), std::to_string(n.messages_in),
                std::to_string(n.messages_out), Bytes(n.bytes_in), Bytes(n.bytes_out)});
@@ -103,7 +105,7 @@ void AppendNodeTable(std::string& out, const NodeReport& report) {
 void AppendMailerTable(std::string& out, const MailerReport& report) {
   AppendTableStart(out, "mailer-table", "Mailers seen", kMailerColumns);
   for (const MailerTally& m : report.rows) {
-    AppendRow(out, kMailerColumns, {m.mailer, std::to_string(m.seen)});
+    AppendRow(out, kMailerColumns, {m.mailer, std::to_string(m.true_seen())});
   }
   AppendTableEnd(out);
 }
@@ -113,7 +115,7 @@ void AppendAddressTable(std::string& out, const AddressReport& report) {
   for (const AddressTally& a : report.rows) {
     AppendRow(out, kAddressColumns,
               {std::to_string(a.zone), std::to_string(a.net), std::to_string(a.node), a.network,
-               std::to_string(a.seen)});
+               std::to_string(a.true_seen())});
   }
   AppendTableEnd(out);
 }

@@ -1,7 +1,8 @@
 // The four reports as tables of the web page: the rows of each .rpt file in
-// its order, every number as the report prints it, a caption, column
-// headers and row headers for screen readers, and a frame that scrolls
-// sideways on a narrow screen instead of squeezing the columns.
+// its order, every number as the report prints it but true (where a .rpt
+// count wrapped at 32 bits, the table shows what was counted), a caption,
+// column headers and row headers for screen readers, and a frame that
+// scrolls sideways on a narrow screen instead of squeezing the columns.
 #pragma once
 
 #include <string>

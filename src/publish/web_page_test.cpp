@@ -94,6 +94,44 @@ TEST(WebPageTest, TheReportsAsTablesInTheirOrderWithTheirNumbers) {
   EXPECT_EQ(page.find("id=\"days\""), std::string::npos);
 }
 
+// Where a count of the tally files wrapped at 32 bits, the .rpt prints the
+// wrapped value and the page what was counted, in the same rows and order.
+TEST(WebPageTest, TheTablesShowTrueCountsWhereTheReportsWrap) {
+  EchoReport echo = Echoes();
+  echo.rows[0].wraps.exported = 1;
+  echo.totals.wraps.exported = 1;
+  NodeReport nodes = Nodes();
+  nodes.rows[0].tally.wraps.bytes_in = 25;
+  nodes.totals.wraps.bytes_in = 25;
+  nodes.rows[1].tally.bytes_out = -2;
+  nodes.rows[1].tally.wraps.bytes_out = 1;
+  MailerReport mailers = Mailers();
+  mailers.rows[1].wraps = 1;
+  AddressReport addresses = Addresses();
+  addresses.rows[0].wraps = 2;
+  const std::string page = WebPage({kPage, &echo, &nodes, &mailers, &addresses});
+
+  EXPECT_EQ(RowHeads(page, "node-table"),
+            (std::vector<std::string>{"1:3641/1", "999:999/999", "Totals"}));
+  EXPECT_NE(page.find("<th scope=\"row\">NIGHT_OWLS</th><td>fidonet</td><td class=\"n\">8</td>"
+                      "<td class=\"n\">4294967333</td><td class=\"n\">3</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(page.find(">System Totals</th><td></td><td class=\"n\">43</td>"
+                      "<td class=\"n\">4294967420</td>"),
+            std::string::npos);
+  // 25 × 2^32 + 1,050,999: bytes grouped however many digits they have.
+  EXPECT_NE(page.find("<td class=\"n\">107,375,233,399</td><td class=\"n\">66,927</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<td class=\"n\">2,683,970</td><td class=\"n\">4,294,967,294</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(page.find(">Totals</th><td></td><td class=\"n\">27</td><td class=\"n\">40</td>"
+                      "<td class=\"n\">26</td><td class=\"n\">107,377,917,369</td>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<th scope=\"row\">Skerry/3.02</th><td class=\"n\">4294967298</td>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<td>fidonet</td><td class=\"n\">8589934596</td></tr>"), std::string::npos);
+}
+
 TEST(WebPageTest, OnlyTheModesThatRanHaveASection) {
   const MailerReport mailers = Mailers();
   std::string page = WebPage({kPage, nullptr, nullptr, &mailers});

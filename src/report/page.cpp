@@ -42,6 +42,18 @@ std::string WithThousandsSeparators(std::string_view number) {
   return out;
 }
 
+std::string GroupedNumber(int64_t value) {
+  // The magnitude as unsigned, so that the most negative value has one too.
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  std::string digits = std::to_string(magnitude);
+  std::string out = value < 0 ? "-" : "";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+
 void WriteHeading(ReportFile& out, std::string_view title, const PageTexts& page,
                   std::string_view date) {
   out.Line("");

@@ -3,6 +3,7 @@
 // separators of the byte counts.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,12 @@ void AppendPadded(std::string& out, std::string_view text, size_t width);
 // ("1234567" gives "1,234,567"); other lengths unchanged; a leading minus
 // sign stays in front of the grouped digits.
 std::string WithThousandsSeparators(std::string_view number);
+
+// A comma between every group of three digits however many there are
+// ("-12,345,678,901"): the counts beyond the four reports, which are not
+// held to their 32 bits. For every 32-bit value the same text as
+// WithThousandsSeparators of its digits.
+std::string GroupedNumber(int64_t value);
 
 // The first six lines of every report: an empty line, the title, the board
 // name, the date between two rows of asterisks, all centred.

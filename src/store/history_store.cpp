@@ -127,8 +127,9 @@ void HistoryStore::Record(CalendarDay day, std::span<const EchoTally> tallies) {
         "INSERT INTO echo_day(day, echo, network, imported, exported, dupes) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     for (const EchoTally& t : tallies) {
+      const TrueEchoCounts counts = t.true_counts();
       insert.Bind(1, d).Bind(2, t.echo).Bind(3, t.network);
-      insert.Bind(4, t.imported).Bind(5, t.exported).Bind(6, t.dupes).Run();
+      insert.Bind(4, counts.imported).Bind(5, counts.exported).Bind(6, counts.dupes).Run();
     }
   });
 }
@@ -139,8 +140,9 @@ void HistoryStore::Record(CalendarDay day, std::span<const NodeTally> tallies) {
         "INSERT INTO node_day(day, node, connections, messages_in, messages_out, bytes_in, "
         "bytes_out) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     for (const NodeTally& t : tallies) {
-      insert.Bind(1, d).Bind(2, t.node).Bind(3, t.connections).Bind(4, t.messages_in);
-      insert.Bind(5, t.messages_out).Bind(6, t.bytes_in).Bind(7, t.bytes_out).Run();
+      const TrueNodeCounts counts = t.true_counts();
+      insert.Bind(1, d).Bind(2, t.node).Bind(3, counts.connections).Bind(4, counts.messages_in);
+      insert.Bind(5, counts.messages_out).Bind(6, counts.bytes_in).Bind(7, counts.bytes_out).Run();
     }
   });
 }
@@ -149,7 +151,9 @@ void HistoryStore::Record(CalendarDay day, std::span<const MailerTally> tallies)
   Replace(day, HistoryMode::kMailers, "mailer_day", tallies.size(), [&](const std::string& d) {
     SqliteStatement insert =
         db_.Prepare("INSERT INTO mailer_day(day, mailer, seen) VALUES (?1, ?2, ?3)");
-    for (const MailerTally& t : tallies) insert.Bind(1, d).Bind(2, t.mailer).Bind(3, t.seen).Run();
+    for (const MailerTally& t : tallies) {
+      insert.Bind(1, d).Bind(2, t.mailer).Bind(3, t.true_seen()).Run();
+    }
   });
 }
 
@@ -160,7 +164,7 @@ void HistoryStore::Record(CalendarDay day, std::span<const AddressTally> tallies
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     for (const AddressTally& t : tallies) {
       insert.Bind(1, d).Bind(2, t.zone).Bind(3, t.net).Bind(4, t.node);
-      insert.Bind(5, t.network).Bind(6, t.seen).Run();
+      insert.Bind(5, t.network).Bind(6, t.true_seen()).Run();
     }
   });
 }

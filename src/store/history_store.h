@@ -11,7 +11,9 @@
 // `day` is 'YYYY-MM-DD'; mode is 'E', 'N', 'M' or 'T'; recorded_at is the
 // UTC moment of the recording, 'YYYY-MM-DD HH:MM:SS'. Texts are the tally
 // files' bytes, unchanged (stored as TEXT of their exact length), counts the
-// tally files' 32-bit values. The schema's version is PRAGMA user_version.
+// true counts (the tally files' 32-bit values with what their wrap took off
+// added back; SQLite's INTEGER holds 64 bits). The schema's version is PRAGMA
+// user_version.
 //
 // Recording a mode for a day replaces whatever the day held for that mode,
 // in one transaction (or as part of a caller's transaction around several

@@ -114,6 +114,39 @@ TEST_F(HistoryStoreTest, AnEmptyTallyStillMarksTheDayRecorded) {
   EXPECT_EQ(store.RecordedModes(kDay), std::vector<HistoryMode>{HistoryMode::kAddresses});
 }
 
+// The tally files wrap at 32 bits; the history holds what was counted.
+TEST_F(HistoryStoreTest, EveryModeIsRecordedWithItsTrueCounts) {
+  HistoryStore store(Path(), milliseconds(0));
+  std::vector<EchoTally> echoes = {{"BUSY", "fidonet", -5, 7, 1}};
+  echoes[0].wraps = {1, 2, 0};
+  std::vector<NodeTally> nodes = {{"1:2/3", 1, 2, 3, INT32_MIN, -1}};
+  nodes[0].wraps = {0, 1, 0, 1, 3};
+  std::vector<MailerTally> mailers = {{"binkd", -1}};
+  mailers[0].wraps = 1;
+  std::vector<AddressTally> addresses = {{1, 2, 3, "fidonet", 0, 1}};
+  addresses[0].wraps = 4;
+  store.Record(kDay, std::span(echoes));
+  store.Record(kDay, std::span(nodes));
+  store.Record(kDay, std::span(mailers));
+  store.Record(kDay, std::span(addresses));
+  auto row = [&](const char* sql, int columns) {
+    SqliteStatement query = store.database().Prepare(sql);
+    std::vector<int64_t> values;
+    if (query.Step()) {
+      for (int column = 0; column < columns; ++column) values.push_back(query.Integer(column));
+    }
+    return values;
+  };
+  const int64_t k2To32 = int64_t{1} << 32;
+  EXPECT_EQ(row("SELECT imported, exported, dupes FROM echo_day", 3),
+            (std::vector<int64_t>{k2To32 - 5, 2 * k2To32 + 7, 1}));
+  EXPECT_EQ(
+      row("SELECT connections, messages_in, messages_out, bytes_in, bytes_out FROM node_day", 5),
+      (std::vector<int64_t>{1, k2To32 + 2, 3, k2To32 / 2, 3 * k2To32 - 1}));
+  EXPECT_EQ(row("SELECT seen FROM mailer_day", 1), (std::vector<int64_t>{k2To32 - 1}));
+  EXPECT_EQ(row("SELECT seen FROM address_day", 1), (std::vector<int64_t>{4 * k2To32}));
+}
+
 TEST_F(HistoryStoreTest, ANewDatabaseGetsTheSchemaVersionAndReopens) {
   { HistoryStore store(Path(), milliseconds(0)); }
   HistoryStore again(Path(), milliseconds(0));
