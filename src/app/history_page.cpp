@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/saturating.h"
 #include "publish/page_charts.h"
 #include "store/history_queries.h"
 
@@ -27,7 +28,7 @@ PageHistory HistoryForPage(HistoryStore& store, CalendarDay last_day, const Tren
                            const std::vector<DayTotals>& days_before) {
   PageHistory page;
   auto show = [&page](const DayTotals& d) {
-    page.days.push_back({d.day.Text(), d.imported + d.exported, d.connections});
+    page.days.push_back({d.day.Text(), SaturatingAdd(d.imported, d.exported), d.connections});
   };
   for (const DayTotals& d : days_before) show(d);
   for (const DayTotals& d : TotalsPerDay(store, {last_day, last_day})) show(d);

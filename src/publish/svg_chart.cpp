@@ -155,7 +155,8 @@ void AppendBarChart(std::string& out, const BarChart& chart) {
 
   AppendChartStart(out, chart.texts, bottom + 40);
   if (chart.series.size() > 1) AppendLegend(out, chart.series, kPlotLeft);
-  for (int64_t tick = 0; tick <= scale.top; tick += scale.step) {
+  for (int64_t i = 0; i <= scale.top / scale.step; ++i) {
+    const int64_t tick = i * scale.step;  // counted, so a top near the largest value ends
     const double x = kPlotLeft + plot_width * Fraction(tick, scale);
     AppendLine(out, tick == 0 ? "axis" : "grid", x, kTop, x, bottom);
     AppendText(out, x, bottom + 14, "class=\"tick\" text-anchor=\"middle\"", TickText(tick));
@@ -215,7 +216,8 @@ void AppendDayChart(std::string& out, const DayChart& chart) {
   auto y_of = [&](int64_t value) { return kBottom - plot_height * Fraction(value, scale); };
 
   AppendChartStart(out, chart.texts, kBottom + 44);
-  for (int64_t tick = 0; tick <= scale.top; tick += scale.step) {
+  for (int64_t i = 0; i <= scale.top / scale.step; ++i) {
+    const int64_t tick = i * scale.step;
     const double y = y_of(tick);
     AppendLine(out, tick == 0 ? "axis" : "grid", kPlotLeft, y, kPlotRight, y);
     AppendText(out, kPlotLeft - 6, y + 4, "class=\"tick\" text-anchor=\"end\"", TickText(tick));

@@ -25,6 +25,7 @@ TEST(SvgChartTest, TheValueAxisEndsAtTheFirstRoundStepAboveTheLargestValue) {
       {2683970, 1000000, 3000000},
       {INT32_MAX, 500000000, 2500000000},
       {int64_t{4} * INT32_MAX, 2000000000, 10000000000},
+      {INT64_MAX, INT64_MAX, INT64_MAX},
   };
   for (const Case& c : cases) {
     ValueScale s = ScaleFor(c.largest);

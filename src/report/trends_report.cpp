@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "base/saturating.h"
+
 namespace hubtally {
 namespace {
 
@@ -22,11 +24,11 @@ std::vector<FirstSeen> Joined(std::vector<FirstSeen> earlier, std::vector<FirstS
 std::vector<TrafficRow> EchoTraffic(const std::vector<EchoSum>& now,
                                     const std::vector<EchoSum>& before) {
   std::map<std::string, TrafficRow> rows;
-  for (const EchoSum& e : now) rows[e.echo] = {e.echo, e.imported + e.exported, 0};
+  for (const EchoSum& e : now) rows[e.echo] = {e.echo, SaturatingAdd(e.imported, e.exported), 0};
   for (const EchoSum& e : before) {
     TrafficRow& row = rows[e.echo];
     row.name = e.echo;
-    row.before = e.imported + e.exported;
+    row.before = SaturatingAdd(e.imported, e.exported);
   }
   std::vector<TrafficRow> out;
   out.reserve(rows.size());
@@ -44,13 +46,13 @@ std::vector<NodeTrafficRow> NodeTraffic(const std::vector<NodeSum>& now,
     NodeTrafficRow& row = rows[n.node];
     row.node = n.node;
     row.connections_now = n.connections;
-    row.bytes_now = n.bytes_in + n.bytes_out;
+    row.bytes_now = SaturatingAdd(n.bytes_in, n.bytes_out);
   }
   for (const NodeSum& n : before) {
     NodeTrafficRow& row = rows[n.node];
     row.node = n.node;
     row.connections_before = n.connections;
-    row.bytes_before = n.bytes_in + n.bytes_out;
+    row.bytes_before = SaturatingAdd(n.bytes_in, n.bytes_out);
   }
   std::vector<NodeTrafficRow> out;
   out.reserve(rows.size());

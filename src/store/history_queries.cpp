@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/saturating.h"
+
 namespace hubtally {
 namespace {
 
@@ -64,7 +66,7 @@ std::vector<GoneQuiet> HeardIn(HistoryStore& store, std::string_view sql, DayRan
       sum.last_day.assign(day);
       sum.network.assign(query.Text(1));
     }
-    sum.traffic += query.Integer(3);
+    sum.traffic = SaturatingAdd(sum.traffic, query.Integer(3));
   }
   std::vector<GoneQuiet> out;
   out.reserve(heard.size());
@@ -116,9 +118,9 @@ std::vector<EchoSum> SumEchoes(HistoryStore& store, DayRange range) {
       entry.last_day.assign(query.Text(2));
       entry.sum.network.assign(query.Text(1));
     }
-    entry.sum.imported += query.Integer(3);
-    entry.sum.exported += query.Integer(4);
-    entry.sum.dupes += query.Integer(5);
+    entry.sum.imported = SaturatingAdd(entry.sum.imported, query.Integer(3));
+    entry.sum.exported = SaturatingAdd(entry.sum.exported, query.Integer(4));
+    entry.sum.dupes = SaturatingAdd(entry.sum.dupes, query.Integer(5));
   }
   std::vector<EchoSum> out;
   out.reserve(sums.size());
@@ -138,11 +140,11 @@ std::vector<NodeSum> SumNodes(HistoryStore& store, DayRange range) {
   ByName<NodeSum> sums;
   while (query.Step()) {
     NodeSum& sum = EntryOf(sums, query.Text(0));
-    sum.connections += query.Integer(1);
-    sum.messages_in += query.Integer(2);
-    sum.messages_out += query.Integer(3);
-    sum.bytes_in += query.Integer(4);
-    sum.bytes_out += query.Integer(5);
+    sum.connections = SaturatingAdd(sum.connections, query.Integer(1));
+    sum.messages_in = SaturatingAdd(sum.messages_in, query.Integer(2));
+    sum.messages_out = SaturatingAdd(sum.messages_out, query.Integer(3));
+    sum.bytes_in = SaturatingAdd(sum.bytes_in, query.Integer(4));
+    sum.bytes_out = SaturatingAdd(sum.bytes_out, query.Integer(5));
   }
   std::vector<NodeSum> out;
   out.reserve(sums.size());
@@ -184,9 +186,9 @@ std::vector<EchoSum> AddEchoSums(const std::vector<EchoSum>& earlier,
       earlier, later, [](const EchoSum& s) -> const std::string& { return s.echo; },
       [](EchoSum& sum, const EchoSum& more) {
         sum.network = more.network;
-        sum.imported += more.imported;
-        sum.exported += more.exported;
-        sum.dupes += more.dupes;
+        sum.imported = SaturatingAdd(sum.imported, more.imported);
+        sum.exported = SaturatingAdd(sum.exported, more.exported);
+        sum.dupes = SaturatingAdd(sum.dupes, more.dupes);
       });
 }
 
@@ -195,11 +197,11 @@ std::vector<NodeSum> AddNodeSums(const std::vector<NodeSum>& earlier,
   return MergeSums(
       earlier, later, [](const NodeSum& s) -> const std::string& { return s.node; },
       [](NodeSum& sum, const NodeSum& more) {
-        sum.connections += more.connections;
-        sum.messages_in += more.messages_in;
-        sum.messages_out += more.messages_out;
-        sum.bytes_in += more.bytes_in;
-        sum.bytes_out += more.bytes_out;
+        sum.connections = SaturatingAdd(sum.connections, more.connections);
+        sum.messages_in = SaturatingAdd(sum.messages_in, more.messages_in);
+        sum.messages_out = SaturatingAdd(sum.messages_out, more.messages_out);
+        sum.bytes_in = SaturatingAdd(sum.bytes_in, more.bytes_in);
+        sum.bytes_out = SaturatingAdd(sum.bytes_out, more.bytes_out);
       });
 }
 
@@ -222,24 +224,26 @@ std::vector<DayTotals> TotalsPerDay(HistoryStore& store, DayRange range) {
     while (at < days.size() && days[at] < day) ++at;
     return at < days.size() && days[at] == day ? &out[at] : nullptr;
   };
+  // Added up here rather than by SUM(), which fails on a sum past 64 bits.
   SqliteStatement echoes = RangeQuery(store,
-                                      "SELECT day, SUM(imported), SUM(exported), SUM(dupes) "
-                                      "FROM echo_day WHERE day BETWEEN ?1 AND ?2 "
-                                      "GROUP BY day ORDER BY day",
+                                      "SELECT day, imported, exported, dupes FROM echo_day "
+                                      "WHERE day BETWEEN ?1 AND ?2 ORDER BY day",
                                       range);
   for (size_t at = 0; echoes.Step();) {
     if (DayTotals* t = entry(echoes.Text(0), at)) {
-      t->imported = echoes.Integer(1);
-      t->exported = echoes.Integer(2);
-      t->dupes = echoes.Integer(3);
+      t->imported = SaturatingAdd(t->imported, echoes.Integer(1));
+      t->exported = SaturatingAdd(t->exported, echoes.Integer(2));
+      t->dupes = SaturatingAdd(t->dupes, echoes.Integer(3));
     }
   }
   SqliteStatement nodes = RangeQuery(store,
-                                     "SELECT day, SUM(connections) FROM node_day "
-                                     "WHERE day BETWEEN ?1 AND ?2 GROUP BY day ORDER BY day",
+                                     "SELECT day, connections FROM node_day "
+                                     "WHERE day BETWEEN ?1 AND ?2 ORDER BY day",
                                      range);
   for (size_t at = 0; nodes.Step();) {
-    if (DayTotals* t = entry(nodes.Text(0), at)) t->connections = nodes.Integer(1);
+    if (DayTotals* t = entry(nodes.Text(0), at)) {
+      t->connections = SaturatingAdd(t->connections, nodes.Integer(1));
+    }
   }
   return out;
 }

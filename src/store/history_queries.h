@@ -2,7 +2,8 @@
 // per node, totals per day, and the names that went silent or appeared. The
 // trends report is made of these, and a page can be fed from them too.
 // Ranges are whole days, first and last included; a day without a record is
-// simply absent from every answer.
+// simply absent from every answer. Sums stop at the ends of the 64-bit range
+// (base/saturating.h): only a history written by hand reaches them.
 #pragma once
 
 #include <cstdint>
