@@ -8,13 +8,16 @@
 
 #include "base/atomic_file.h"
 #include "base/run_error.h"
+#include "base/saturating.h"
+#include "report/fitted_table.h"
 #include "report/trends_report.h"
 
 namespace hubtally {
 namespace {
 
-// Column widths. Echo names are kept whole (up to 50 characters); a count
-// too long for its column pushes the rest of its line along.
+// The usual column widths, spaces after the text included: each column
+// grows where its texts need more, and the table gives up room when a line
+// would pass the page (fitted_table.h).
 constexpr size_t kEchoWidth = 51;
 constexpr size_t kNodeWidth = 16;
 constexpr size_t kLastDayWidth = 16;
@@ -24,13 +27,7 @@ constexpr size_t kMessagesWidth = 9;
 constexpr size_t kConnectionsWidth = 7;
 constexpr size_t kBytesWidth = 13;
 
-// A count with thousands separators, signed when it is a change.
-std::string Count(int64_t value, bool signed_change = false) {
-  std::string text = WithThousandsSeparators(std::to_string(value < 0 ? -value : value));
-  if (value < 0) return "-" + text;
-  if (signed_change && value > 0) return "+" + text;
-  return text;
-}
+using Kind = FittedTable::Kind;
 
 // A row of columns, each text padded to its width (the last one unpadded).
 class Row {
@@ -49,15 +46,13 @@ class Row {
   std::string text_ = " ";
 };
 
-// A section's title, its column heading lines and the rule under them.
-void SectionTitle(ReportFile& out, std::string_view title,
-                  std::initializer_list<std::string> columns) {
+// A section's title, then its table: the column headings, the rule under
+// them and the rows.
+void SectionTitle(ReportFile& out, std::string_view title) {
   out.Line("");
   out.Line("");
   out.Line(Centre(title));
   out.Line("");
-  for (const std::string& line : columns) out.Line(line);
-  WriteRule(out);
 }
 
 void WriteCoverage(ReportFile& out, const TrendsReport& report) {
@@ -70,9 +65,9 @@ void WriteCoverage(ReportFile& out, const TrendsReport& report) {
                  .Column(what, 21)
                  .Column(c.range.first.Text(), 13)
                  .Column(c.range.last.Text(), 13)
-                 .Column(std::to_string(days), 8)
-                 .Column(std::to_string(c.echo_days), 10)
-                 .Last(std::to_string(c.node_days))
+                 .Column(GroupedNumber(days), 8)
+                 .Column(GroupedNumber(c.echo_days), 10)
+                 .Last(GroupedNumber(c.node_days))
                  .text());
   };
   line("This window", report.window);
@@ -82,131 +77,108 @@ void WriteCoverage(ReportFile& out, const TrendsReport& report) {
   out.Line(" Echomail and Nodes: the days of each stretch whose tallies are recorded.");
 }
 
-void WriteGoneQuiet(ReportFile& out, const std::vector<GoneQuiet>& list, int32_t window_days,
-                    std::string_view none, std::string_view unrecorded, size_t name_width) {
-  if (window_days == 0) return out.Line(unrecorded);
-  if (list.empty()) return out.Line(none);
-  for (const GoneQuiet& q : list) {
-    out.Line(Row()
-                 .Column(q.name, name_width)
-                 .Column(q.last_day.Text(), kLastDayWidth)
-                 .Last(Count(q.before))
-                 .text());
+// Nothing can have gone quiet in a window without a recorded day.
+void WriteGoneQuiet(ReportFile& out, FittedTable& table, const std::vector<GoneQuiet>& list,
+                    int32_t window_days, std::string_view none, std::string_view unrecorded) {
+  if (window_days != 0) {
+    for (const GoneQuiet& q : list) table.Row({q.name, q.last_day.Text(), q.before});
   }
+  table.Write(out);
+  if (window_days == 0) return out.Line(unrecorded);
+  if (list.empty()) out.Line(none);
 }
 
 void WriteSilentLinks(ReportFile& out, const TrendsReport& report) {
-  SectionTitle(out, "Silent Links: connected in the 28 days before the window, not in it",
-               {Row()
-                    .Column("Node", kNodeWidth)
-                    .Column("Last Connected", kLastDayWidth)
-                    .Last("Connections")
-                    .text()});
-  WriteGoneQuiet(out, report.silent_links, report.window.node_days, " No link has gone silent.",
-                 " No node tallies are recorded in the window.", kNodeWidth);
+  SectionTitle(out, "Silent Links: connected in the 28 days before the window, not in it");
+  FittedTable table({{"Node", Kind::kName, kNodeWidth},
+                     {"Last Connected", Kind::kText, kLastDayWidth},
+                     {"Connections", Kind::kCount}});
+  WriteGoneQuiet(out, table, report.silent_links, report.window.node_days,
+                 " No link has gone silent.", " No node tallies are recorded in the window.");
 }
 
 void WriteQuietEchoes(ReportFile& out, const TrendsReport& report) {
-  SectionTitle(out, "Quiet Echoes: traffic in the 28 days before the window, none in it",
-               {Row()
-                    .Column("Echo Name", kEchoWidth)
-                    .Column("Last Traffic", kLastDayWidth)
-                    .Last("Messages")
-                    .text()});
-  WriteGoneQuiet(out, report.quiet_echoes, report.window.echo_days, " No echo has gone quiet.",
-                 " No echomail tallies are recorded in the window.", kEchoWidth);
+  SectionTitle(out, "Quiet Echoes: traffic in the 28 days before the window, none in it");
+  FittedTable table({{"Echo Name", Kind::kName, kEchoWidth},
+                     {"Last Traffic", Kind::kText, kLastDayWidth},
+                     {"Messages", Kind::kCount}});
+  WriteGoneQuiet(out, table, report.quiet_echoes, report.window.echo_days,
+                 " No echo has gone quiet.", " No echomail tallies are recorded in the window.");
 }
 
 void WriteNew(ReportFile& out, const TrendsReport& report) {
-  SectionTitle(
-      out, "New in the Window: never recorded before it",
-      {Row().Column("Kind", kKindWidth).Column("Name", kNewNameWidth).Last("First Day").text()});
-  if (!report.any_day_before_window) {
-    return out.Line(" No day before the window is recorded: nothing to compare with.");
+  SectionTitle(out, "New in the Window: never recorded before it");
+  FittedTable table({{"Kind", Kind::kText, kKindWidth},
+                     {"Name", Kind::kName, kNewNameWidth},
+                     {"First Day", Kind::kText}});
+  if (report.any_day_before_window) {
+    auto list = [&](std::string_view kind, const std::vector<FirstSeen>& names) {
+      for (const FirstSeen& f : names) table.Row({std::string(kind), f.name, f.first_day.Text()});
+    };
+    list("Node", report.new_nodes);
+    list("Mailer", report.new_mailers);
+    list("Network", report.new_networks);
   }
-  bool any = false;
-  auto list = [&](std::string_view kind, const std::vector<FirstSeen>& names) {
-    for (const FirstSeen& f : names) {
-      out.Line(Row()
-                   .Column(kind, kKindWidth)
-                   .Column(f.name, kNewNameWidth)
-                   .Last(f.first_day.Text())
-                   .text());
-      any = true;
-    }
-  };
-  list("Node", report.new_nodes);
-  list("Mailer", report.new_mailers);
-  list("Network", report.new_networks);
-  if (!any) out.Line(" No new node, mailer or network.");
+  const bool any =
+      !report.new_nodes.empty() || !report.new_mailers.empty() || !report.new_networks.empty();
+  table.Write(out);
+  if (!report.any_day_before_window) {
+    out.Line(" No day before the window is recorded: nothing to compare with.");
+  } else if (!any) {
+    out.Line(" No new node, mailer or network.");
+  }
 }
 
 void WriteEchoTraffic(ReportFile& out, const TrendsReport& report) {
-  SectionTitle(out, "Echo Traffic: messages in and out, the window against the one before",
-               {Row()
-                    .Column("Echo Name", kEchoWidth)
-                    .Column("Window", kMessagesWidth)
-                    .Column("Before", kMessagesWidth)
-                    .Last("Change")
-                    .text()});
-  if (report.echo_traffic.empty()) return out.Line(" No echomail in either window.");
-  int64_t now = 0, before = 0;
-  auto line = [&](std::string_view name, int64_t n, int64_t b) {
-    out.Line(Row()
-                 .Column(name, kEchoWidth)
-                 .Column(Count(n), kMessagesWidth)
-                 .Column(Count(b), kMessagesWidth)
-                 .Last(Count(n - b, true))
-                 .text());
-  };
-  for (const TrafficRow& row : report.echo_traffic) {
-    line(row.name, row.now, row.before);
-    now += row.now;
-    before += row.before;
+  SectionTitle(out, "Echo Traffic: messages in and out, the window against the one before");
+  FittedTable table({{"Echo Name", Kind::kName, kEchoWidth},
+                     {"Window", Kind::kCount, kMessagesWidth},
+                     {"Before", Kind::kCount, kMessagesWidth},
+                     {"Change", Kind::kChange}});
+  if (!report.echo_traffic.empty()) {
+    int64_t now = 0, before = 0;
+    for (const TrafficRow& row : report.echo_traffic) {
+      table.Row({row.name, row.now, row.before, SaturatingSubtract(row.now, row.before)});
+      now = SaturatingAdd(now, row.now);
+      before = SaturatingAdd(before, row.before);
+    }
+    table.Rule();
+    table.Row({std::string("Totals:"), now, before, SaturatingSubtract(now, before)});
   }
-  WriteRule(out);
-  line("Totals:", now, before);
+  table.Write(out);
+  if (report.echo_traffic.empty()) out.Line(" No echomail in either window.");
 }
 
 void WriteNodeTraffic(ReportFile& out, const TrendsReport& report) {
-  SectionTitle(out, "Node Traffic: the window against the one before",
-               {Row()
-                    .Column("", kNodeWidth)
-                    .Column("Connections", 3 * kConnectionsWidth + 1)
-                    .Last("Bytes In and Out")
-                    .text(),
-                Row()
-                    .Column("Node", kNodeWidth)
-                    .Column("Window", kConnectionsWidth)
-                    .Column("Before", kConnectionsWidth)
-                    .Column("Change", kConnectionsWidth + 1)
-                    .Column("Window", kBytesWidth)
-                    .Column("Before", kBytesWidth)
-                    .Last("Change")
-                    .text()});
-  if (report.node_traffic.empty()) return out.Line(" No node traffic in either window.");
-  NodeTrafficRow totals{"Totals:"};
-  auto line = [&](const NodeTrafficRow& r) {
-    out.Line(
-        Row()
-            .Column(r.node, kNodeWidth)
-            .Column(Count(r.connections_now), kConnectionsWidth)
-            .Column(Count(r.connections_before), kConnectionsWidth)
-            .Column(Count(r.connections_now - r.connections_before, true), kConnectionsWidth + 1)
-            .Column(Count(r.bytes_now), kBytesWidth)
-            .Column(Count(r.bytes_before), kBytesWidth)
-            .Last(Count(r.bytes_now - r.bytes_before, true))
-            .text());
-  };
-  for (const NodeTrafficRow& row : report.node_traffic) {
-    line(row);
-    totals.connections_now += row.connections_now;
-    totals.connections_before += row.connections_before;
-    totals.bytes_now += row.bytes_now;
-    totals.bytes_before += row.bytes_before;
+  SectionTitle(out, "Node Traffic: the window against the one before");
+  FittedTable table({{"Node", Kind::kName, kNodeWidth},
+                     {"Window", Kind::kCount, kConnectionsWidth},
+                     {"Before", Kind::kCount, kConnectionsWidth},
+                     {"Change", Kind::kChange, kConnectionsWidth + 1},
+                     {"Window", Kind::kCount, kBytesWidth},
+                     {"Before", Kind::kCount, kBytesWidth},
+                     {"Change", Kind::kChange}});
+  table.GroupHeading(1, "Connections");
+  table.GroupHeading(4, "Bytes In and Out");
+  if (!report.node_traffic.empty()) {
+    NodeTrafficRow totals{"Totals:"};
+    auto row = [&](const NodeTrafficRow& r) {
+      table.Row({r.node, r.connections_now, r.connections_before,
+                 SaturatingSubtract(r.connections_now, r.connections_before), r.bytes_now,
+                 r.bytes_before, SaturatingSubtract(r.bytes_now, r.bytes_before)});
+    };
+    for (const NodeTrafficRow& r : report.node_traffic) {
+      row(r);
+      totals.connections_now = SaturatingAdd(totals.connections_now, r.connections_now);
+      totals.connections_before = SaturatingAdd(totals.connections_before, r.connections_before);
+      totals.bytes_now = SaturatingAdd(totals.bytes_now, r.bytes_now);
+      totals.bytes_before = SaturatingAdd(totals.bytes_before, r.bytes_before);
+    }
+    table.Rule();
+    row(totals);
   }
-  WriteRule(out);
-  line(totals);
+  table.Write(out);
+  if (report.node_traffic.empty()) out.Line(" No node traffic in either window.");
 }
 
 }  // namespace
