@@ -47,6 +47,29 @@ TEST(PageTest, CommaInsertGroupsByCharacterCount) {
   for (const auto& c : cases) EXPECT_EQ(WithThousandsSeparators(c.in), c.out) << c.in;
 }
 
+TEST(PageTest, GroupedNumbersHaveACommaBetweenEveryThreeDigitsOfA64BitValue) {
+  struct Case {
+    int64_t in;
+    const char* out;
+  } cases[] = {
+      {0, "0"},
+      {999, "999"},
+      {1000, "1,000"},
+      {-1000, "-1,000"},
+      {-999, "-999"},
+      {123456789012, "123,456,789,012"},
+      {6000000000, "6,000,000,000"},
+      {INT64_MAX, "9,223,372,036,854,775,807"},
+      {INT64_MIN, "-9,223,372,036,854,775,808"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GroupedNumber(c.in), c.out) << c.in;
+  // Every 32-bit value reads as the reports print it.
+  for (int64_t n : {int64_t{INT32_MIN}, int64_t{INT32_MAX}, int64_t{-1234567}, int64_t{55414},
+                    int64_t{-1}, int64_t{100000}}) {
+    EXPECT_EQ(GroupedNumber(n), WithThousandsSeparators(std::to_string(n))) << n;
+  }
+}
+
 TEST(PageTest, HeadingAndFooterBlocks) {
   TempDir dir;
   const PageTexts page{"Board", {"2.0.0.0", "Linux/64"}};
