@@ -91,25 +91,26 @@ void FittedTable::Write(ReportFile& out) const {
     need[i] = widest(i);
     width[i] = need[i] + gap(i);
   }
-  // 3. The numbers, shortened: the widest column first.
+  // 3. The numbers, shortened: the widest columns first, all of that width
+  // together, so that equal numbers side by side read alike.
   std::vector<bool> shortest(count, false);
   while (over() > 0) {
-    size_t pick = count;
+    size_t widest_need = 0;
     for (size_t i = 0; i < count; ++i) {
-      if (IsNumber(columns_[i].kind) && !shortest[i] && (pick == count || need[i] >= need[pick])) {
-        pick = i;
+      if (IsNumber(columns_[i].kind) && !shortest[i]) widest_need = std::max(widest_need, need[i]);
+    }
+    if (widest_need == 0) break;
+    for (size_t i = 0; i < count; ++i) {
+      if (!IsNumber(columns_[i].kind) || shortest[i] || need[i] != widest_need) continue;
+      if (need[i] <= columns_[i].heading.size()) {
+        shortest[i] = true;
+        continue;
       }
+      room[i] = need[i] - 1;
+      need[i] = widest(i);
+      if (need[i] >= widest_need) shortest[i] = true;
+      width[i] = need[i] + gap(i);
     }
-    if (pick == count) break;
-    if (need[pick] <= columns_[pick].heading.size()) {
-      shortest[pick] = true;
-      continue;
-    }
-    room[pick] = need[pick] - 1;
-    const size_t before = need[pick];
-    need[pick] = widest(pick);
-    if (need[pick] >= before) shortest[pick] = true;
-    width[pick] = need[pick] + gap(pick);
   }
 
   auto line_of = [&](auto text_at) {

@@ -7,7 +7,7 @@
 //   2. the names, cut to no fewer than 15 characters ending in "...";
 //   3. the numbers too long for their column, shortened to thousands,
 //      millions, ... with a unit letter (K, M, G, T, P, E): the widest
-//      column first, one character at a time.
+//      columns first (all of one width together), a character at a time.
 // The largest 64-bit numbers fit six to a line that way.
 #pragma once
 

@@ -136,15 +136,16 @@ TEST(FittedTableTest, GroupHeadingsStandOverTheirFirstColumn) {
                               " 1:3641/1        2      1      +1      1,234,567    500          "
                               "+1,234,067"}));
 
-  // Six of the largest numbers: each column shortened until the line fits.
+  // Six of the largest numbers: the widest columns shortened together until
+  // the line fits (the signed ones, a character wider, first).
   for (int i = 0; i < 2; ++i) {
     table.Row({std::string("9:9999/9999"), INT64_MAX, INT64_MAX, INT64_MIN, INT64_MAX, INT64_MIN,
                INT64_MAX});
   }
   const std::vector<std::string> lines = Lines(table);
   for (const std::string& line : lines) EXPECT_LE(line.size(), kPageWidth) << line;
-  EXPECT_EQ(lines[0], "             Connections                       Bytes In and Out");
-  EXPECT_EQ(lines[4], " 9:9999/9999 9,223,372T 9,223,372T -9,223,372T 9,223,372T -9,223P +9,223P");
+  EXPECT_EQ(lines[0], "             Connections                   Bytes In and Out");
+  EXPECT_EQ(lines[4], " 9:9999/9999 9,223,372T 9,223,372T -9,223P 9,223,372T -9,223P +9,223P");
 }
 
 }  // namespace
