@@ -82,9 +82,9 @@ void EchoStore::AddTrueCounts(std::vector<EchoTally>& table, EchoTotals& totals)
   EchoTotals sum;
   for (const EchoTally& e : table) {
     const TrueEchoCounts counts = e.true_counts();
-    CountOn(sum.imported, sum.wraps.imported, counts.imported);
-    CountOn(sum.exported, sum.wraps.exported, counts.exported);
-    CountOn(sum.dupes, sum.wraps.dupes, counts.dupes);
+    AddTrueCount(sum.imported, sum.wraps.imported, counts.imported);
+    AddTrueCount(sum.exported, sum.wraps.exported, counts.exported);
+    AddTrueCount(sum.dupes, sum.wraps.dupes, counts.dupes);
   }
   // The totals were counted line by line beside the records; they take the
   // records' wraps where their 32-bit counts agree.

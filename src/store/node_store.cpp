@@ -63,11 +63,11 @@ std::string_view CountText(NodeCount what) {
 
 void AddNodeCounts(NodeTally& sum, const NodeTally& more) {
   const TrueNodeCounts counts = more.true_counts();
-  CountOn(sum.connections, sum.wraps.connections, counts.connections);
-  CountOn(sum.messages_in, sum.wraps.messages_in, counts.messages_in);
-  CountOn(sum.messages_out, sum.wraps.messages_out, counts.messages_out);
-  CountOn(sum.bytes_in, sum.wraps.bytes_in, counts.bytes_in);
-  CountOn(sum.bytes_out, sum.wraps.bytes_out, counts.bytes_out);
+  AddTrueCount(sum.connections, sum.wraps.connections, counts.connections);
+  AddTrueCount(sum.messages_in, sum.wraps.messages_in, counts.messages_in);
+  AddTrueCount(sum.messages_out, sum.wraps.messages_out, counts.messages_out);
+  AddTrueCount(sum.bytes_in, sum.wraps.bytes_in, counts.bytes_in);
+  AddTrueCount(sum.bytes_out, sum.wraps.bytes_out, counts.bytes_out);
 }
 
 void NodeCodec::Encode(const NodeTally& r, uint8_t* out) {

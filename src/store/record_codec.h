@@ -49,10 +49,17 @@ inline int64_t TrueCount(int32_t count, int32_t wraps) {
   return count + int64_t{wraps} * (int64_t{1} << 32);
 }
 
-// Adds `amount` to `count` as WrapAdd does and keeps `wraps` up to date.
-// `amount` may be another count's true value. Done in unsigned arithmetic,
-// so a true count past 64 bits wraps around too rather than overflow.
-inline void CountOn(int32_t& count, int32_t& wraps, int64_t amount) {
+// Adds `amount` to `count` as WrapAdd does and keeps `wraps` up to date:
+// one addition and a branch never taken but at a wrap, for the stores'
+// millions of counts.
+inline void CountOn(int32_t& count, int32_t& wraps, int32_t amount) {
+  if (__builtin_add_overflow(count, amount, &count)) wraps += amount < 0 ? -1 : 1;
+}
+
+// The same for `amount` another count's true value (a sum of records).
+// Done in unsigned arithmetic, so that a true count past 64 bits wraps
+// around too rather than overflow.
+inline void AddTrueCount(int32_t& count, int32_t& wraps, int64_t amount) {
   const uint64_t sum = static_cast<uint64_t>(TrueCount(count, 0)) + static_cast<uint64_t>(amount);
   count = static_cast<int32_t>(static_cast<uint32_t>(sum));
   const uint64_t turns = (sum - static_cast<uint64_t>(TrueCount(count, 0))) >> 32;

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int64_t k2To32 = int64_t{1} << 32;
 
-TEST(TrueCountTest, CountOnWrapsAsTheFileDoesAndKeepsTheTrueSum) {
+TEST(TrueCountTest, CountsWrapAsTheFileDoesAndKeepTheTrueSum) {
   struct Case {
     int32_t count, wraps;
     int64_t amount;
@@ -29,18 +29,26 @@ TEST(TrueCountTest, CountOnWrapsAsTheFileDoesAndKeepsTheTrueSum) {
       {INT32_MIN, 0, -1, INT32_MAX, -1},  // below the smallest (a size read as negative)
       {INT32_MAX, 2, INT32_MAX, -2, 3},   // a count that wrapped before
       {-7, 1, 7, 0, 1},                   // a wrapped count on its way up again
-      {1, 0, 3 * k2To32 + 5, 6, 3},       // another count's true value added
+      {INT32_MIN, 1, INT32_MIN, 0, 0},
+      // Another count's true value added (a sum of records): AddTrueCount alone.
+      {1, 0, 3 * k2To32 + 5, 6, 3},
       {0, 0, INT64_MAX - (int64_t{1} << 31), INT32_MAX, INT32_MAX},  // the largest true count
+      {5, 0, -k2To32 - 6, -1, -1},
   };
   for (const Case& c : cases) {
+    const int64_t before = TrueCount(c.count, c.wraps);
     int32_t count = c.count, wraps = c.wraps;
-    const int64_t before = TrueCount(count, wraps);
-    CountOn(count, wraps, c.amount);
+    AddTrueCount(count, wraps, c.amount);
     EXPECT_EQ(count, WrapAdd(c.count, static_cast<int32_t>(c.amount)))
         << c.count << " " << c.amount;
     EXPECT_EQ(count, c.count_after) << c.count << " " << c.amount;
     EXPECT_EQ(wraps, c.wraps_after) << c.count << " " << c.amount;
     EXPECT_EQ(TrueCount(count, wraps), before + c.amount) << c.count << " " << c.amount;
+    if (c.amount != static_cast<int32_t>(c.amount)) continue;
+    int32_t counted = c.count, counted_wraps = c.wraps;
+    CountOn(counted, counted_wraps, static_cast<int32_t>(c.amount));
+    EXPECT_EQ(counted, c.count_after) << c.count << " " << c.amount;
+    EXPECT_EQ(counted_wraps, c.wraps_after) << c.count << " " << c.amount;
   }
   EXPECT_EQ(TrueCount(INT32_MAX, INT32_MAX), INT64_MAX - (int64_t{1} << 31));
   EXPECT_EQ(TrueCount(0, INT32_MIN), INT64_MIN);
