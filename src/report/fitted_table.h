@@ -57,6 +57,26 @@ class FittedTable {
     std::vector<Cell> cells;
     bool rule;
   };
+  // How the columns come out on the page.
+  struct Layout {
+    std::vector<size_t> need;   // each column's widest text, its heading included
+    std::vector<size_t> width;  // spaces after the text included; the last: its widest text
+    std::vector<size_t> room;   // how many characters each column's texts may take
+    size_t Over() const;        // how far the widest line passes the page
+  };
+
+  Layout Fit() const;
+  void GiveUpPadding(Layout& layout) const;
+  void CutNames(Layout& layout) const;
+  void ShortenNumbers(Layout& layout) const;
+  // Column i's text of `cell`, in at most `room` characters where it can.
+  std::string TextOf(size_t i, const Cell& cell, size_t room) const;
+  size_t Widest(size_t i, size_t room) const;
+  // Column i's width once its widest text is `need`.
+  size_t WidthFor(size_t i, size_t need) const {
+    return i + 1 == columns_.size() ? need : need + 1;
+  }
+  std::string LineOf(const Layout& layout, const std::vector<std::string>& texts) const;
 
   std::vector<Column> columns_;
   std::vector<Group> groups_;
