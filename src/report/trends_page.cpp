@@ -2,7 +2,6 @@
 // heading and footer every report shares.
 #include <cerrno>
 #include <cstdio>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -46,8 +45,8 @@ class Row {
   std::string text_ = " ";
 };
 
-// A section's title, then its table: the column headings, the rule under
-// them and the rows.
+// A section's title; its table follows (FittedTable::Write: the column
+// headings, the rule under them, the rows).
 void SectionTitle(ReportFile& out, std::string_view title) {
   out.Line("");
   out.Line("");
