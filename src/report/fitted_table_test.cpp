@@ -116,6 +116,25 @@ TEST(FittedTableTest, ATooWideTableGivesUpPaddingThenCutsNamesThenShortensNumber
   for (const std::string& line : lines) EXPECT_LE(line.size(), kPageWidth) << line;
 }
 
+// Any column may hold numbers, the first one too.
+TEST(FittedTableTest, EveryNumberColumnIsShortenedTheFirstToo) {
+  FittedTable table({{"In", Kind::kCount, 5},
+                     {"Out", Kind::kCount, 5},
+                     {"Sent", Kind::kCount, 5},
+                     {"Change", Kind::kChange}});
+  table.Row({INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX});
+  EXPECT_EQ(Lines(table)[2],
+            " 9,223,372,036,855M 9,223,372,036,855M 9,223,372,036,855M +9,223,372,036,855M");
+}
+
+// Texts that are never cut leave nothing to give: the line is written as it
+// is, past the page, rather than fitted forever.
+TEST(FittedTableTest, ATableOfTextsThatCannotFitIsWrittenWhole) {
+  FittedTable table({{"Kind", Kind::kText, 9}, {"Day", Kind::kText}});
+  table.Row({std::string(70, 'k'), std::string(20, 'd')});
+  EXPECT_EQ(Lines(table)[2], " " + std::string(70, 'k') + " " + std::string(20, 'd'));
+}
+
 TEST(FittedTableTest, GroupHeadingsStandOverTheirFirstColumn) {
   FittedTable table({{"Node", Kind::kName, 16},
                      {"Window", Kind::kCount, 7},
@@ -145,6 +164,13 @@ TEST(FittedTableTest, GroupHeadingsStandOverTheirFirstColumn) {
   const std::vector<std::string> lines = Lines(table);
   for (const std::string& line : lines) EXPECT_LE(line.size(), kPageWidth) << line;
   EXPECT_EQ(lines[0], "             Connections                   Bytes In and Out");
+  // Addresses as long as the node tally keeps: the numbers go narrower
+  // than the names, which are never cut.
+  table.Row({std::string("12345:12345/123"), int64_t{1234567890123456789},
+             int64_t{1234567890123456789}, int64_t{0}, int64_t{1234567890123456789},
+             int64_t{1234567890123456789}, int64_t{-1234567890123456789}});
+  for (const std::string& line : Lines(table)) EXPECT_LE(line.size(), kPageWidth) << line;
+  EXPECT_EQ(Lines(table)[6].substr(0, 17), " 12345:12345/123 ");
   EXPECT_EQ(lines[4], " 9:9999/9999 9,223,372T 9,223,372T -9,223P 9,223,372T -9,223P +9,223P");
 }
 

@@ -341,6 +341,28 @@ TEST_F(TrendsReportTest, EveryLineFitsThePageWithItsNumbersApartWhateverTheHisto
             " Totals: 9,223,372,037G -5     +9,223,372T 9,223,372,037G -5     +9,223,372T");
 }
 
+// The line that says nothing is new stands only when no kind of name is.
+TEST_F(TrendsReportTest, NothingNewIsSaidOnlyWhenNoNodeMailerOrNetworkIsNew) {
+  Mailers(Day(2026, 10, 1), {{"binkd", 1}});
+  const std::string path = dir_ / "trendrpt.rpt";
+  const PageTexts page{"B", {"2.0.0.0", "Linux/64"}};
+  struct Case {
+    const char* added;
+    bool nothing_new;
+  } cases[] = {{"nothing", true}, {"network", false}, {"mailer", false}, {"node", false}};
+  for (const Case& c : cases) {
+    const std::string added = c.added;
+    if (added == "network") Addresses(kLast, {{1, 1, 1, "newnet", 1}});
+    if (added == "mailer") Mailers(kLast, {{"mystic", 1}});
+    if (added == "node") Nodes(kLast, {{"1:1/1", 1}});
+    WriteTrendsReportFile(path, Make(), page);
+    EXPECT_EQ(
+        TempDir::ReadFile(path).find(" No new node, mailer or network.\n") != std::string::npos,
+        c.nothing_new)
+        << c.added;
+  }
+}
+
 TEST_F(TrendsReportTest, EmptySectionsSayEachInOneLine) {
   Nodes(Day(2027, 1, 1), {});
   Echoes(Day(2027, 1, 1), {});

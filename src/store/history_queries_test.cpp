@@ -99,10 +99,41 @@ TEST_F(HistoryQueriesTest, WhatWentQuietComesInByteOrderWithItsLastDayAndItsLook
   }
 }
 
+// Each recorded day's totals over its rows, a day of one mode included; sums
+// a history written by hand carries past 64 bits stop at the largest value.
+TEST_F(HistoryQueriesTest, TotalsPerDayAddUpEachDaysRowsAndStopAtTheLargestValue) {
+  const CalendarDay third = kSecond.Plus(1);
+  std::vector<EchoTally> echoes = {{"A", "n", 1, 2, 3}, {"B", "n", 10, 20, 30}};
+  std::vector<NodeTally> nodes = {{"1:1/1", 4}, {"1:1/2", 5}};
+  store_.Record(kFirst, std::span<const EchoTally>(echoes));
+  store_.Record(kFirst, std::span<const NodeTally>(nodes));
+  store_.Record(kSecond, std::span<const NodeTally>(nodes));  // no echomail recorded
+  store_.Record(third, std::span<const EchoTally>(echoes));
+  store_.database()
+      .Prepare("INSERT INTO echo_day VALUES (?1, 'HUGE', 'n', ?2, 0, 0)")
+      .Bind(1, third.Text())
+      .Bind(2, INT64_MAX)
+      .Run();
+  const std::vector<DayTotals> days = TotalsPerDay(store_, {kFirst, third});
+  ASSERT_EQ(days.size(), 3u);
+  EXPECT_EQ(days[0].day, kFirst);
+  EXPECT_EQ(days[0].imported, 11);
+  EXPECT_EQ(days[0].exported, 22);
+  EXPECT_EQ(days[0].dupes, 33);
+  EXPECT_EQ(days[0].connections, 9);
+  EXPECT_EQ(days[1].day, kSecond);
+  EXPECT_EQ(days[1].imported, 0);
+  EXPECT_EQ(days[1].connections, 9);
+  EXPECT_EQ(days[2].day, third);
+  EXPECT_EQ(days[2].imported, INT64_MAX);
+  EXPECT_EQ(days[2].exported, 22);
+  EXPECT_EQ(days[2].connections, 0);
+}
+
 TEST(HistorySumsTest, SumsOfTwoRangesAddUpByNameWithTheLaterRangesNetwork) {
-  const std::vector<EchoSum> echoes = AddEchoSums(
-      {{"A", "old", 1, 2, 3}, {"B", "old", 1, 1, 1}, {"D", "old", 5, 0, 0}},
-      {{"B", "new", 10, 20, 30}, {"C", "new", 7, 0, 0}, {"E", "new", 0, 1, 0}});
+  const std::vector<EchoSum> echoes =
+      AddEchoSums({{"A", "old", 1, 2, 3}, {"B", "old", 1, 1, 1}, {"D", "old", 5, 0, 0}},
+                  {{"B", "new", 10, 20, 30}, {"C", "new", 7, 0, 0}, {"E", "new", 0, 1, 0}});
   ASSERT_EQ(echoes.size(), 5u);
   const char* names[] = {"A", "B", "C", "D", "E"};
   const char* networks[] = {"old", "new", "new", "old", "new"};

@@ -153,12 +153,14 @@ TEST(TrueCountTest, EchoTotalsTakeTheTrueSumsOfTheRecordsWhereTheirCountsAgree) 
   ASSERT_EQ(store.Create(kEchoTallyFile), 0);
   std::vector<EchoTally> table = {{"", "", 0, 0, 0},
                                   {"BUSY", "fidonet", INT32_MAX, 1, 0},
-                                  {"BUSIER", "fidonet", INT32_MAX, 2, 3}};
+                                  {"BUSIER", "fidonet", INT32_MAX, 2, 3},
+                                  {"SENT", "fidonet", 0, -4, 0}};
   table[2].wraps.dupes = 1;
-  EchoTotals totals{-2, 3, 3};  // the imports wrapped, the exports did not
+  table[3].wraps.exported = 2;
+  EchoTotals totals{-2, -1, 3};  // each wrapped in its own way
   store.AddTrueCounts(table, totals);
   EXPECT_EQ(totals.true_counts().imported, 2 * int64_t{INT32_MAX});
-  EXPECT_EQ(totals.true_counts().exported, 3);
+  EXPECT_EQ(totals.true_counts().exported, 2 * k2To32 - 1);
   EXPECT_EQ(totals.true_counts().dupes, 3 + k2To32);
 
   EchoTotals other{5, 4, 2};  // counts that are not the records' sums stay as they are
