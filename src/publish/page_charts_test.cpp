@@ -91,6 +91,12 @@ TEST(PageChartsTest, TheDayChartsShowTheLastThirtyDaysOldestFirst) {
   ASSERT_EQ(echomail.days.size(), 3u);
   EXPECT_EQ(echomail.days[2].label, "2026-12-14");
   EXPECT_EQ(echomail.days[2].axis_label, "12-14");
+  // Texts a hand-written history may hold, dashes where a date has them or
+  // a date's length: shown whole.
+  for (const char* text : {"yesterday!", "1234567-9", "2026-1214"}) {
+    history.days[2].day = text;
+    EXPECT_EQ(EchomailDaysChart(history).days[2].axis_label, text);
+  }
 }
 
 }  // namespace

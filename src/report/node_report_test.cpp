@@ -24,5 +24,22 @@ TEST(NodeReportTest, SortSubstitutesSpecialAddressesAndOrdersByNumbers) {
                                       "2:1/1", "10:1/1", "999:999/999", "999:999/999"}));
 }
 
+// The 0:0/0 line is left out only when every count of it is zero; any other
+// node is listed whatever its counts.
+TEST(NodeReportTest, TheUnsecureLineIsLeftOutOnlyWhenAllItsCountsAreZero) {
+  for (int field = -1; field < 5; ++field) {
+    NodeTally unsecure{"", 0, 0, 0, 0, 0};
+    int32_t* counts[] = {&unsecure.connections, &unsecure.messages_in, &unsecure.messages_out,
+                         &unsecure.bytes_in, &unsecure.bytes_out};
+    if (field >= 0) *counts[field] = 1;
+    NodeReport report = MakeNodeReport({unsecure, {"1:2/3", 0, 0, 0, 0, 0}}, {}, "");
+    std::vector<std::string> listed;
+    for (const NodeReportRow& row : report.rows) listed.push_back(row.tally.node);
+    const std::vector<std::string> expected =
+        field < 0 ? std::vector<std::string>{"1:2/3"} : std::vector<std::string>{"0:0/0", "1:2/3"};
+    EXPECT_EQ(listed, expected) << field;
+  }
+}
+
 }  // namespace
 }  // namespace hubtally

@@ -135,6 +135,19 @@ TEST_F(TrendsReportTest, TrafficComparesTheWindowWithTheOneBeforeAcrossMissingDa
   EXPECT_EQ(report.look_back.node_days, 2);
 }
 
+// Equal traffic in the window: the busier before comes first.
+TEST_F(TrendsReportTest, TrafficTiedInTheWindowComesInTheOrderOfTheWindowBefore) {
+  Echoes(Day(2026, 12, 20), {{"QUIETER", "n", 1, 0, 0}, {"BUSIER", "n", 9, 0, 0}});
+  Echoes(kLast, {{"QUIETER", "n", 5, 0, 0}, {"BUSIER", "n", 5, 0, 0}});
+  Nodes(Day(2026, 12, 20), {{"1:1/1", 1, 0, 0, 10, 0}, {"1:1/2", 1, 0, 0, 90, 0}});
+  Nodes(kLast, {{"1:1/1", 2, 0, 0, 50, 0}, {"1:1/2", 2, 0, 0, 70, 0}});
+  TrendsReport report = Make();
+  ASSERT_EQ(report.echo_traffic.size(), 2u);
+  EXPECT_EQ(report.echo_traffic[0].name, "BUSIER");
+  ASSERT_EQ(report.node_traffic.size(), 2u);
+  EXPECT_EQ(report.node_traffic[0].node, "1:1/2");  // connections tied: more bytes first
+}
+
 TEST_F(TrendsReportTest, TheWholeReportOnASmallHistory) {
   Nodes(Day(2026, 12, 1), {{"1:3641/70", 3, 0, 0, 0, 0}, {"1:3641/1", 2, 1, 1, 1000, 2000}});
   Echoes(Day(2026, 12, 1), {{"OLD_ECHO", "fidonet", 2, 0, 0}});
