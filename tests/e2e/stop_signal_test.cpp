@@ -47,12 +47,8 @@ struct Ending {
   bool log_in_place = false;  // hubtally.log still in the run directory
 };
 
-// Starts hubtally in `dir`, sends `signal` after `delay`, and waits.
-Ending SignalAfter(const TempDir& dir, const std::vector<std::string>& args, int signal,
-                   Microseconds delay, const TempDir& console) {
-  pid_t pid = StartHubtally(dir.path(), args, console / "out");
-  EXPECT_GT(pid, 0);
-  std::this_thread::sleep_for(delay);
+// Sends `signal` to the run `pid` in `dir` and waits for its end.
+Ending SignalAndWait(pid_t pid, const TempDir& dir, int signal, const TempDir& console) {
   ::kill(pid, signal);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -63,6 +59,27 @@ Ending SignalAfter(const TempDir& dir, const std::vector<std::string>& args, int
   ending.log_in_place = dir.Exists("hubtally.log");
   if (dir.Exists("logs/hubtally.log")) ending.log = dir.Read("logs/hubtally.log");
   return ending;
+}
+
+// Starts hubtally in `dir`, sends `signal` after `delay`, and waits.
+Ending SignalAfter(const TempDir& dir, const std::vector<std::string>& args, int signal,
+                   Microseconds delay, const TempDir& console) {
+  pid_t pid = StartHubtally(dir.path(), args, console / "out");
+  EXPECT_GT(pid, 0);
+  std::this_thread::sleep_for(delay);
+  return SignalAndWait(pid, dir, signal, console);
+}
+
+// Starts hubtally in `dir`, sends `signal` as soon as `ready` says so (it
+// is asked every 20 microseconds, for at most ten seconds), and waits.
+template <class Ready>
+Ending SignalWhen(const TempDir& dir, const std::vector<std::string>& args, int signal,
+                  Ready ready, const TempDir& console) {
+  pid_t pid = StartHubtally(dir.path(), args, console / "out");
+  EXPECT_GT(pid, 0);
+  const Clock::time_point give_up = Clock::now() + std::chrono::seconds(10);
+  while (!ready() && Clock::now() < give_up) std::this_thread::sleep_for(Microseconds(20));
+  return SignalAndWait(pid, dir, signal, console);
 }
 
 // The last line of the activity log without its time stamp.
@@ -243,7 +260,18 @@ TEST_F(StoppedRunTest, ABackupStopsBetweenTwoMoves) {
     SCOPED_TRACE(std::string(signal.text) + ", run " + std::to_string(i));
     TempDir dir, console;
     make(dir);
-    Ending ending = SignalAfter(dir, {"L"}, signal.number, moments.Next(), console);
+    // Every other run is signalled as the first log reaches the day
+    // directory, so that some signal lands among the moves however slow or
+    // busy the machine, whose earlier run timed the moments.
+    Ending ending =
+        i % 2 == 0 ? SignalAfter(dir, {"L"}, signal.number, moments.Next(), console)
+                   : SignalWhen(
+                         dir, {"L"}, signal.number,
+                         [&] {
+                           std::error_code ec;
+                           return !fs::is_empty(dir / day, ec) && !ec;
+                         },
+                         console);
     bool was_stopped = CheckEnding(ending, signal, kRunCompleted);
     std::set<std::string> moved;
     for (int k = 0; k < kEntries; ++k) {
