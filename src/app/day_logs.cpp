@@ -46,6 +46,7 @@ bool IsRegularFile(const std::string& path) {
 // The logs of `files` (name in the day directory, path it is read from).
 std::vector<LogPieces> LogsOf(const std::map<std::string, std::string>& files) {
   std::vector<std::string> names;
+  names.reserve(files.size());
   for (const auto& [name, path] : files) names.push_back(name);
   std::vector<LogPieces> logs = GroupLogPieces(names);
   for (LogPieces& log : logs) {
