@@ -1,0 +1,136 @@
+#include "base/executor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace hubtally {
+namespace {
+
+// With one thread every task runs on the caller, when its result is asked
+// for, in the order the results are asked for; with several, each task
+// runs once and its result comes back whoever ran it.
+TEST(ExecutorTest, EveryTaskRunsOnceAndOneThreadRunsThemInTheOrderAsked) {
+  for (int threads : {1, 2, 4}) {
+    SCOPED_TRACE(threads);
+    Executor workers(threads);
+    std::vector<std::thread::id> ran_on(20);
+    std::vector<int> order;
+    std::atomic<int> runs = 0;
+    std::vector<Future<int>> results;
+    for (int k = 0; k < 20; ++k) {
+      results.push_back(workers.Submit([&, k] {
+        ++runs;
+        ran_on[k] = std::this_thread::get_id();
+        if (threads == 1) order.push_back(k);
+        return k * k;
+      }));
+    }
+    for (int k = 19; k >= 0; --k) EXPECT_EQ(results[k].Get(), k * k);
+    EXPECT_EQ(results[3].Get(), 9);  // asked again: the same result, not run again
+    EXPECT_EQ(runs, 20);
+    if (threads == 1) {
+      std::vector<int> asked;
+      for (int k = 19; k >= 0; --k) asked.push_back(k);
+      EXPECT_EQ(order, asked);
+      for (const std::thread::id& id : ran_on) EXPECT_EQ(id, std::this_thread::get_id());
+    }
+  }
+}
+
+// A task's exception comes back through its Future, at every asking, on
+// one thread or several; the other tasks are not touched by it.
+TEST(ExecutorTest, ATasksExceptionIsThrownWhereItsResultIsAskedFor) {
+  for (int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    Executor workers(threads);
+    Future<int> failing = workers.Submit([]() -> int { throw std::runtime_error("unreadable"); });
+    Future<std::string> fine = workers.Submit([] { return std::string("read"); });
+    EXPECT_THROW(failing.Get(), std::runtime_error);
+    EXPECT_THROW(failing.Get(), std::runtime_error);
+    EXPECT_EQ(fine.Get(), "read");
+  }
+}
+
+// A Future that ends before its task started drops it; one that ends while
+// its task runs waits for it, so the task may use what the Future's owner
+// holds. Tasks may own what they are given (move-only).
+TEST(ExecutorTest, AFutureNeverOutlivesItsTask) {
+  Executor workers(2);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> started = false, ended = false;
+  auto held = std::make_unique<int>(7);
+  std::optional<Future<int>> running = workers.Submit([&, held = std::move(held)] {
+    started = true;
+    released.wait();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ended = true;
+    return *held;
+  });
+  std::atomic<bool> dropped_ran = false;
+  std::optional<Future<int>> dropped = workers.Submit([&] {
+    dropped_ran = true;
+    return 0;
+  });
+  while (!started) std::this_thread::yield();
+  dropped.reset();  // the only worker is busy: this one has not started
+  release.set_value();
+  running.reset();  // waits for the task
+  EXPECT_TRUE(ended);
+  Future<int> after = workers.Submit([] { return 1; });
+  EXPECT_EQ(after.Get(), 1);
+  EXPECT_FALSE(dropped_ran);
+}
+
+// A caller whose task runs on a worker runs the tasks that wait meanwhile:
+// here the running task waits for one behind it, which only the caller can
+// run, the one worker being taken.
+TEST(ExecutorTest, ACallerWaitingForATaskRunsTheTasksThatWait) {
+  Executor workers(2);
+  std::promise<void> second_ran;
+  std::shared_future<void> second_done = second_ran.get_future().share();
+  std::atomic<bool> started = false;
+  Future<bool> first = workers.Submit([&] {
+    started = true;
+    return second_done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  });
+  while (!started) std::this_thread::yield();
+  std::thread::id second_thread;
+  Future<int> second = workers.Submit([&] {
+    second_thread = std::this_thread::get_id();
+    second_ran.set_value();
+    return 2;
+  });
+  EXPECT_TRUE(first.Get());
+  EXPECT_EQ(second_thread, std::this_thread::get_id());
+  EXPECT_EQ(second.Get(), 2);
+}
+
+// An executor that ends drops what no thread started and waits for its
+// workers, without hanging.
+TEST(ExecutorTest, EndsWithTasksNeverStarted) {
+  std::atomic<int> ran = 0;
+  std::vector<Future<int>> kept;
+  {
+    Executor workers(3);
+    for (int k = 0; k < 50; ++k) {
+      kept.push_back(workers.Submit([&] {
+        ++ran;
+        return 0;
+      }));
+    }
+    kept.clear();
+  }
+  EXPECT_LE(ran, 50);
+}
+
+}  // namespace
+}  // namespace hubtally
