@@ -13,7 +13,7 @@
 #include <string>
 
 #include "base/activity_log.h"
-#include "base/line_markers.h"
+#include "base/line_classifier.h"
 #include "base/line_reader.h"
 #include "base/marker_scan.h"
 #include "base/report_date.h"
@@ -82,7 +82,7 @@ class ServerLogCounter {
   void Count(int pass, NodeCount what, std::string_view address, int32_t amount);
 
   SectionedNodeCounts& out_;
-  LineMarkers<5> markers_{
+  LineClassifier<5> markers_{
       {" BINKP ", "Authenticating ", "Unsecured session", "Receiving: ", "Sending: "}};
   uint32_t in_group_ = 0;                        // bit n: pass n is inside a group
   std::array<std::string, kPassSlots> current_;  // each pass's current address
@@ -104,7 +104,7 @@ class PollLogCounter {
   std::string current_;  // the node being polled
   // The line kinds, by their bit in what `kinds_` finds.
   enum Kind : uint32_t { kPoll = 1, kReceiving = 2, kSending = 4 };
-  LineMarkers<3> kinds_{{" Polling BINKP node ", "Receiving: ", "Sending: "}};
+  LineClassifier<3> kinds_{{" Polling BINKP node ", "Receiving: ", "Sending: "}};
 };
 
 // Whole logs, already open, from the first line to the last. Each returns

@@ -9,7 +9,7 @@ std::string_view PollLogNewNodeText(NodeCount what) {
 }
 
 void PollLogCounter::Line(const LineReader& log, std::string_view line) {
-  const uint32_t kinds = kinds_.In(log, line);
+  const uint32_t kinds = kinds_.Classify(log, line);
   if (kinds & kPoll) {
     SetCurrentAddress(current_, NodeLogField(line, "node ", " "));
     counts_.Add(current_, NodeCount::kConnection, 0);

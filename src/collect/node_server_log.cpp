@@ -2,7 +2,7 @@
 #include <bit>
 #include <string>
 
-#include "base/line_markers.h"
+#include "base/line_classifier.h"
 #include "base/text_field.h"
 #include "collect/node_collectors.h"
 #include "collect/node_count_rules.h"
@@ -24,9 +24,9 @@ struct LineMarks {
 // The line's marks, from the markers it holds. The instance keys: " BINKP "
 // followed by the instance's number (no leading zero), itself followed by a
 // non-digit or the line's end.
-LineMarks MarksOf(LineMarkers<5>& markers, const LineReader& log, std::string_view line) {
+LineMarks MarksOf(LineClassifier<5>& markers, const LineReader& log, std::string_view line) {
   LineMarks m;
-  const uint32_t held = markers.In(log, line, [&](size_t at) {
+  const uint32_t held = markers.Classify(log, line, [&](size_t at) {
     std::string_view rest = line.substr(at + kKey.size());
     int32_t n = 0;
     size_t digits = 0;
@@ -73,7 +73,6 @@ std::string_view ServerLogNewNodeText(NodeCount what) {
 }
 
 void ServerLogCounter::StartLog(std::string_view name) {
-  markers_.Forget();
   in_group_ = 0;
   for (std::string& address : current_) address.clear();
   out_.StartLog(name, ServerLogNewNodeText);

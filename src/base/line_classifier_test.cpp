@@ -1,4 +1,4 @@
-#include "base/line_markers.h"
+#include "base/line_classifier.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ std::vector<size_t> Occurrences(std::string_view line, std::string_view marker) 
 // the blocks compared at once and the reader's buffer: lines without any,
 // lines with several, long lines across the buffer's edges, the file's last
 // block cut short, reads of a few hundred bytes that move the buffer often.
-TEST(LineMarkersTest, AnswersAsASearchOfTheLineForEachMarkerDoes) {
+TEST(LineClassifierTest, AnswersAsASearchOfTheLineForEachMarkerDoes) {
   ScratchRun f;
   const std::array<std::string_view, 5> sets[] = {
       {" BINKP ", "Sending: ", "ADR ", "@", " to "},
@@ -45,20 +45,15 @@ TEST(LineMarkersTest, AnswersAsASearchOfTheLineForEachMarkerDoes) {
       for (const auto& markers : sets) {
         LineReader reader(read_limit);
         ASSERT_EQ(reader.Open("t.log"), 0);
-        LineMarkers<5> search(markers);
-        auto expected = [&](std::string_view line) {
-          uint32_t held = 0;
-          for (size_t k = 0; k < markers.size(); ++k) {
-            if (Holds(line, markers[k])) held |= uint32_t{1} << k;
-          }
-          return held;
-        };
+        LineClassifier<5> classifier(markers);
+        auto expected = [&](std::string_view line) { return ClassifyBySearch(markers, line); };
         std::string_view line;
         size_t lines = 0, quiet = 0, several = 0;
         while (reader.Next(line)) {
           ++lines;
           std::vector<size_t> found;
-          const uint32_t held = search.In(reader, line, [&](size_t at) { found.push_back(at); });
+          const uint32_t held =
+              classifier.Classify(reader, line, [&](size_t at) { found.push_back(at); });
           const uint32_t want = expected(line);
           ASSERT_EQ(held, want) << "line " << lines << " [" << markers[0] << "]";
           ASSERT_EQ(found, Occurrences(line, markers[0])) << "line " << lines;
@@ -69,12 +64,11 @@ TEST(LineMarkersTest, AnswersAsASearchOfTheLineForEachMarkerDoes) {
         if (!markers[3].empty()) {
           EXPECT_GT(quiet, 0u);
         }
-        // Opened again, the same reader starts its stretches over: the
-        // answers hold from the top once the search forgets.
+        // Opened again, the same reader starts a new stretch: the answers
+        // hold from the top.
         ASSERT_EQ(reader.Open("t.log"), 0);
-        search.Forget();
         ASSERT_TRUE(reader.Next(line));
-        ASSERT_EQ(search.In(reader, line), expected(line));
+        ASSERT_EQ(classifier.Classify(reader, line), expected(line));
       }
     }
   }
@@ -83,7 +77,7 @@ TEST(LineMarkersTest, AnswersAsASearchOfTheLineForEachMarkerDoes) {
 // The comparison sixteen bytes at a time and the one a word at a time (the
 // one targets without SSE2 run) mark the same places as a byte-wise one,
 // for one byte or several, bytes above 127 and NUL included.
-TEST(LineMarkersTest, EveryWayOfComparingABlockAgrees) {
+TEST(LineClassifierTest, EveryWayOfComparingABlockAgrees) {
   SmallRandom random{7};
   const std::string kBytes = std::string(" BA\0\x7f\x80\xff\x01b", 9);
   std::string block(kMarkBlock, ' ');

@@ -1,10 +1,14 @@
-// Several markers looked for in every line a LineReader serves, all in one
-// pass over the line's bytes. Each 64-byte block of the reader's buffer is
-// compared once with the markers' anchors (each marker's first byte that is
-// not a space), and only the places so marked are checked for the markers:
-// a line costs the blocks it spans, not a search per marker and another for
-// every place that holds an anchor without its marker. The answers are
-// FindMarker's over the line itself.
+// The one line classifier: the markers of a log in, for every line a
+// LineReader serves, a bitmask out (bit k: the line holds marker k). Every
+// collector tells the kinds of its lines through it.
+//
+// Each 64-byte block of the reader's buffer is compared once with the
+// markers' anchors (each marker's first byte that is not a space), and only
+// the places so marked are checked for the markers: a line costs the blocks
+// it spans, not a search per marker and another for every place that holds
+// an anchor without its marker. The answers are those of a search of the
+// line for each marker in turn (ClassifyBySearch), against which the tests
+// hold it.
 #pragma once
 
 #include <array>
@@ -99,10 +103,21 @@ using Bytes64 = Sse2Bytes64;
 using Bytes64 = WordBytes64;
 #endif
 
+// Bit k set: `line` holds marker k (every line holds an empty one), by a
+// search of the line for each marker: the classifier's reference.
 template <size_t N>
-class LineMarkers {
+uint32_t ClassifyBySearch(const std::array<std::string_view, N>& markers, std::string_view line) {
+  uint32_t held = 0;
+  for (size_t k = 0; k < N; ++k) {
+    if (Holds(line, markers[k])) held |= uint32_t{1} << k;
+  }
+  return held;
+}
+
+template <size_t N>
+class LineClassifier {
  public:
-  explicit constexpr LineMarkers(const std::array<std::string_view, N>& markers) {
+  explicit constexpr LineClassifier(const std::array<std::string_view, N>& markers) {
     static_assert(N >= 1 && N <= 32);
     for (size_t k = 0; k < N; ++k) {
       Marker& m = markers_[k];
@@ -119,11 +134,11 @@ class LineMarkers {
   }
 
   // Bit k set: `line`, the line `reader` served last, holds marker k (every
-  // line holds an empty one). Each occurrence of marker 0, when it is not
-  // empty, is also given to `each(offset in the line)`, in order,
-  // overlapping ones included.
+  // line holds an empty one); a classifier serves one reader. Each
+  // occurrence of marker 0, when it is not empty, is also given to
+  // `each(offset in the line)`, in order, overlapping ones included.
   template <class Each>
-  uint32_t In(const LineReader& reader, std::string_view line, Each each) {
+  uint32_t Classify(const LineReader& reader, std::string_view line, Each each) {
     const std::string_view buffered = reader.Buffered();
     const size_t line_at = static_cast<size_t>(line.data() - buffered.data());
     const size_t line_end = line_at + line.size();
@@ -149,12 +164,9 @@ class LineMarkers {
     return held;
   }
 
-  uint32_t In(const LineReader& reader, std::string_view line) {
-    return In(reader, line, [](size_t) {});
+  uint32_t Classify(const LineReader& reader, std::string_view line) {
+    return Classify(reader, line, [](size_t) {});
   }
-
-  // Before the lines of another reader, or of a reader opened again.
-  void Forget() { stretch_ = ~uint64_t{0}; }
 
  private:
   struct Marker {
