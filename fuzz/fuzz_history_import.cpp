@@ -85,13 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ActivityLog log;
   Require(log.Open("hubtally.log") == 0, "the activity log cannot be opened");
   HistoryStore store("history.db", std::chrono::milliseconds(0));
-  ImportSummary first = ImportHistory(store, settings, scratch.path(), false, log, {});
+  Executor one_thread(1);
+  ImportSummary first = ImportHistory(store, settings, scratch.path(), false, log, {}, one_thread);
   Require(first.recorded + first.skipped <= first.found, "more days recorded than found");
   Require(DayFiles(scratch) == before, "the import changed the day directories");
   const int64_t rows = CheckRecordedRows(store);
   const int64_t marks = Count(store, "SELECT COUNT(*) FROM recorded_day");
 
-  ImportSummary second = ImportHistory(store, settings, scratch.path(), false, log, {});
+  ImportSummary second = ImportHistory(store, settings, scratch.path(), false, log, {}, one_thread);
   Require(second.found == first.found, "a second import found other days");
   Require(second.recorded == 0, "a second import recorded a day again");
   Require(CheckRecordedRows(store) == rows, "a second import changed the rows");

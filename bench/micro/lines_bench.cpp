@@ -1,11 +1,12 @@
 // Line splitting and field cutting: the work done on every line of every log.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <fstream>
 
 #include "base/line_reader.h"
 #include "base/text_field.h"
-#include "collect/node_collectors.h"
+#include "collect/log_counts.h"
 #include "collect/node_count_rules.h"
 #include "sample_lines.h"
 
@@ -58,35 +59,41 @@ void BM_ServerMarkers(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerMarkers);
 
-// Counts that are only counted.
-class DiscardedCounts final : public hubtally::SectionedNodeCounts {
- public:
-  void StartLog(std::string_view, hubtally::NewNodeText) override {}
-  void StartSection(std::string_view) override {}
-  void Add(std::string_view, hubtally::NodeCount, int32_t) override { ++adds; }
-  void AddHeld(hubtally::HeldCounts&) override {}
-  int64_t adds = 0;
-};
-
-// The server-log counter on every line of a 32 MB server log read from the
-// file: the line ends, the marker searches, and what the marked lines count.
-void BM_ServerLogCounter(benchmark::State& state) {
+// One reading of a 32 MB log read from the file, as a run reads it, for the
+// modes of `readers`: the line ends, the classifier, what the marked lines
+// count, the counts held.
+void ReadLogFile(benchmark::State& state, hubtally::LogKind kind, hubtally::LogReaders readers,
+                 const std::vector<std::string>& lines) {
   microbench::ScratchDirectory dir;
-  const std::string text = microbench::Text(microbench::ServerLines(), 32 << 20);
-  std::ofstream("mis.log", std::ios::binary) << text;
+  const std::string text = microbench::Text(lines, 32 << 20);
+  std::ofstream("host.log", std::ios::binary) << text;
+  const std::atomic<bool> cancel = false;
   for (auto _ : state) {
-    DiscardedCounts out;
-    hubtally::ServerLogCounter counter(out);
+    hubtally::LogCounts counts(kind, readers);
     LineReader reader;
-    reader.Open("mis.log");
-    counter.StartLog("mis.log");
-    std::string_view line;
-    while (reader.Next(line)) counter.Line(reader, line);
-    benchmark::DoNotOptimize(out.adds);
+    reader.Open("host.log");
+    hubtally::ReadHostLog(kind, reader, hubtally::OwnAddresses{}, cancel, counts);
+    benchmark::DoNotOptimize(counts.nodes.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ServerLogCounter)->Unit(benchmark::kMillisecond);
+
+// The server log for the N mode alone, and for N, M and T.
+void BM_ServerLogReading(benchmark::State& state) {
+  hubtally::LogReaders readers;
+  readers.nodes = true;
+  readers.mailers = readers.addresses = state.range(0) == 1;
+  ReadLogFile(state, hubtally::LogKind::kServer, readers, microbench::ServerLines());
+}
+BENCHMARK(BM_ServerLogReading)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The utility log for the E and N modes.
+void BM_UtilityLogReading(benchmark::State& state) {
+  hubtally::LogReaders readers;
+  readers.echo = readers.nodes = true;
+  ReadLogFile(state, hubtally::LogKind::kUtility, readers, microbench::UtilityLines());
+}
+BENCHMARK(BM_UtilityLogReading)->Unit(benchmark::kMillisecond);
 
 // The echomail and node collectors' tests and cuts on every utility-log line.
 void BM_UtilityFields(benchmark::State& state) {

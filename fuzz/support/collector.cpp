@@ -3,9 +3,6 @@
 #include <cstdio>
 
 #include "base/program_identity.h"
-#include "report/node_report.h"
-#include "report/report_file.h"
-#include "store/tally_file.h"
 
 namespace hubtally::fuzz {
 namespace {
@@ -23,8 +20,9 @@ Settings SampleSettings() {
 
 }  // namespace
 
-FuzzRun::FuzzRun(const Scratch& scratch)
+FuzzRun::FuzzRun(const Scratch& scratch, const Options& chosen)
     : settings(SampleSettings()),
+      options(chosen),
       page{settings.board_name, ThisProgram()},
       run_dir(scratch.path()) {
   Require(log.Open("hubtally.log") == 0, "cannot open the activity log");
@@ -41,15 +39,15 @@ void UnexpectedStop(const RunError& error) {
   __builtin_unreachable();
 }
 
-void OpenFuzzedLog(LineReader& reader, const std::string& name) {
-  Require(reader.Open(kHostLogs + name) == 0, "cannot open the host log");
-}
-
-void WriteNodeSummary(FuzzRun& run) {
-  NodeReport report =
-      MakeNodeReport(TallyFile<NodeCodec>::LoadAll(kNodeTallyFile), run.settings.own_addresses, {});
-  ReportFile out(kNodeReportFile);
-  WriteNodeReport(out, report, run.page);
+int FuzzNodeMode(const uint8_t* data, size_t size, const std::string& log_name) {
+  Options options;
+  options.nodes = true;
+  return FuzzModes(data, size, log_name, options,
+                   [](const FuzzRun&, const RunOutcome&, const Scratch& scratch) {
+                     std::string tally = scratch.Read(kNodeTallyFile);
+                     CheckNodeTally(tally);
+                     CheckNodeReport(scratch.Read("noderpt.rpt"), tally);
+                   });
 }
 
 }  // namespace hubtally::fuzz

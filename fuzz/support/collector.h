@@ -1,17 +1,12 @@
-// The harness of the collector targets: the input becomes one host log of
-// the sample board's settings in a fresh scratch run directory, the
-// collector reads it, its report is written, and what they leave is checked.
-// A collector target is then a few lines:
+// The harness of the mode targets: the input becomes one host log of the
+// sample board's settings in a fresh scratch run directory (the other logs
+// the modes require there, empty), the modes run as a run runs them
+// (RunDataModes: the one reading of each log, then each mode's turn), and
+// what they leave is checked. A target is then a few lines:
 //
 //   extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-//     return FuzzNodeCollector(data, size, "qwkpoll.log",
-//                              [](LineReader& qwk_log, NodeStore& store, ActivityLog&) {
-//                                CountQwkLog(qwk_log, store);
-//                              });
+//     return FuzzNodeMode(data, size, "qwkpoll.log");
 //   }
-//
-// A mode that owns its list file and report (the mailer and address modes)
-// fits FuzzMode with the mode's call as the body.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +18,6 @@
 #include "app/modes.h"
 #include "app/settings.h"
 #include "base/activity_log.h"
-#include "base/line_reader.h"
 #include "base/run_error.h"
 #include "report/page.h"
 #include "store/node_store.h"
@@ -32,16 +26,16 @@
 
 namespace hubtally::fuzz {
 
-// The host's log directory of every collector target.
+// The host's log directory of every mode target.
 inline constexpr const char* kHostLogs = "host/";
 
 // A run as start-up leaves it in the scratch directory: the sample board's
-// settings (three networks, one excluded echo and network), no mode
-// chosen, the activity log open.
+// settings (three networks, one excluded echo and network), the modes of
+// `options`, the activity log open.
 struct FuzzRun {
-  explicit FuzzRun(const Scratch& scratch);
+  FuzzRun(const Scratch& scratch, const Options& options);
 
-  // What a mode is handed.
+  // What the modes are handed.
   RunContext Context() { return {settings, options, page, run_dir, log}; }
 
   const Settings settings;
@@ -58,54 +52,33 @@ void FinishRun(FuzzRun& run, const Scratch& scratch);
 // there and every file can be written.
 [[noreturn]] void UnexpectedStop(const RunError& error);
 
-// Opens host/`name`, which the target wrote, into `reader`.
-void OpenFuzzedLog(LineReader& reader, const std::string& name);
-
-// The node connection summary of nodecnt.dat, as the N mode writes it.
-void WriteNodeSummary(FuzzRun& run);
-
-// Writes the input as host/`log_name`, then runs `mode(run)`, which must
-// finish without a RunError, then `check(run, scratch)`, and checks the
-// activity log.
-template <class Mode, class Check>
-int FuzzMode(const uint8_t* data, size_t size, const std::string& log_name, Mode mode,
-             Check check) {
+// Writes the input as host/`log_name` and the other logs the modes of
+// `options` require as empty files, runs the modes on one thread, which must
+// finish without a RunError, then `check(run, outcome, scratch)`, and checks
+// the activity log.
+template <class Check>
+int FuzzModes(const uint8_t* data, size_t size, const std::string& log_name, const Options& options,
+              Check check) {
   Scratch& scratch = Scratch::Fresh();
+  for (const char* required : {"mutil.log", "mis.log", "fidopoll.log"}) {
+    Require(scratch.Write(std::string(kHostLogs) + required, ""), "cannot write a host log");
+  }
   Require(scratch.Write(kHostLogs + log_name, Bytes(data, size)), "cannot write the host log");
-  FuzzRun run(scratch);
+  FuzzRun run(scratch, options);
+  RunOutcome outcome;
   try {
-    mode(run);
+    Executor one_thread(1);
+    RunDataModes(run.Context(), one_thread, outcome);
   } catch (const RunError& error) {
     UnexpectedStop(error);
   }
-  check(std::as_const(run), scratch);
+  check(std::as_const(run), std::as_const(outcome), scratch);
   FinishRun(run, scratch);
   return 0;
 }
 
-// A node collector, `collect(host_log, store, activity_log)`, over
-// host/`log_name` on a freshly created nodecnt.dat, then the node connection
-// summary.
-template <class Collect>
-int FuzzNodeCollector(const uint8_t* data, size_t size, const std::string& log_name,
-                      Collect collect) {
-  auto mode = [&](FuzzRun& run) {
-    {
-      NodeStore store(run.log);
-      Require(store.Create(kNodeTallyFile) == 0, "cannot create nodecnt.dat");
-      LineReader host_log;
-      OpenFuzzedLog(host_log, log_name);
-      collect(host_log, store, run.log);
-      store.Close();
-    }
-    WriteNodeSummary(run);
-  };
-  auto check = [](const FuzzRun&, const Scratch& scratch) {
-    std::string tally = scratch.Read(kNodeTallyFile);
-    CheckNodeTally(tally);
-    CheckNodeReport(scratch.Read("noderpt.rpt"), tally);
-  };
-  return FuzzMode(data, size, log_name, mode, check);
-}
+// The N mode over host/`log_name`: the tally whole and distinct, one
+// report line per node.
+int FuzzNodeMode(const uint8_t* data, size_t size, const std::string& log_name);
 
 }  // namespace hubtally::fuzz

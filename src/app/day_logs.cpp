@@ -10,10 +10,10 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <span>
 #include <string_view>
 
 #include "app/history_recording.h"
+#include "app/host_logs.h"
 #include "backup/backup.h"
 #include "base/file_system.h"
 #include "base/program_identity.h"
@@ -145,18 +145,6 @@ void RemoveAbandonedScratch(const fs::path& tmp) {
     }
     ::close(fd);
   }
-}
-
-// The first log the mode cannot go without that the day lacks, or nothing.
-std::optional<std::string_view> MissingLog(DataMode mode, const std::string& logs_dir) {
-  static constexpr std::string_view kNodeLogs[] = {"mutil.log", "mis.log", "fidopoll.log"};
-  std::span<const std::string_view> needed(kNodeLogs);
-  if (mode == DataMode::kEcho) needed = needed.subspan(0, 1);
-  if (mode == DataMode::kMailers || mode == DataMode::kAddresses) needed = needed.subspan(1, 1);
-  for (std::string_view name : needed) {
-    if (!PathExists(logs_dir + "/" + std::string(name))) return name;
-  }
-  return std::nullopt;
 }
 
 // An error's console lines as one line, the scratch directory's name
@@ -310,8 +298,12 @@ int LayOutDayLogs(const std::vector<LogPieces>& logs, const std::string& logs_di
   return 0;
 }
 
-DayLogReader::DayLogReader(const Settings& settings, const std::string& run_dir)
-    : scratch_(std::make_unique<Scratch>()), settings_(settings), run_dir_(run_dir) {
+DayLogReader::DayLogReader(const Settings& settings, const std::string& run_dir,
+                           Executor& workers)
+    : scratch_(std::make_unique<Scratch>()),
+      settings_(settings),
+      run_dir_(run_dir),
+      workers_(workers) {
   settings_.host_log_dir = scratch_->logs() + "/";
   if (int error = mode_log_.Open("/dev/null"); error != 0) throw FileError(error, "/dev/null");
 }
@@ -358,7 +350,7 @@ int DayLogReader::Record(HistoryStore& store, CalendarDay day, const std::vector
                     const std::string not_recorded = std::string("the ") +
                                                      static_cast<char>(HistoryModeOf(mode)) +
                                                      " mode was not recorded";
-                    if (auto missing = MissingLog(mode, scratch_->logs())) {
+                    if (auto missing = MissingRequiredLog(mode, scratch_->logs())) {
                       problem("no " + std::string(*missing) + ": " + not_recorded);
                     } else {
                       problem(not_recorded + ": " + OneLine(stop, scratch_->logs(), shown_dir));
@@ -367,7 +359,7 @@ int DayLogReader::Record(HistoryStore& store, CalendarDay day, const std::vector
   RunOutcome outcome;
   EnterDirectory(scratch_run);
   try {
-    RunDataModes(run, outcome, hooks);
+    RunDataModes(run, workers_, outcome, hooks);
   } catch (...) {
     EnterDirectory(run_dir_);
     throw;

@@ -24,6 +24,7 @@
 #include "app/settings.h"
 #include "base/activity_log.h"
 #include "base/calendar_day.h"
+#include "base/executor.h"
 #include "store/history_store.h"
 
 namespace hubtally {
@@ -68,8 +69,8 @@ class DayLogReader {
  public:
   // Makes the scratch directories, first removing those that a reader
   // killed before it could remove them left. Throws RunError when none can
-  // be made.
-  DayLogReader(const Settings& settings, const std::string& run_dir);
+  // be made. The days' logs are read on `workers`.
+  DayLogReader(const Settings& settings, const std::string& run_dir, Executor& workers);
   DayLogReader(const DayLogReader&) = delete;
   DayLogReader& operator=(const DayLogReader&) = delete;
   ~DayLogReader();
@@ -90,6 +91,7 @@ class DayLogReader {
   std::unique_ptr<Scratch> scratch_;
   Settings settings_;  // the host's log directory set to the scratch one
   std::string run_dir_;
+  Executor& workers_;
   ActivityLog mode_log_;  // the modes' own lines (millions on a busy day) go nowhere
 };
 

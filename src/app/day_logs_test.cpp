@@ -120,13 +120,14 @@ TEST(DayLogReaderTest, RemovesTheScratchThatNoReaderHoldsAndNoOther) {
   const std::set<std::string> kept = {"hubtally-import-Held01", "hubtally-import-x",
                                       "hubtally-importer-abcdef", "hubtally-import-Link01"};
   {
-    DayLogReader first(Settings{}, run.path());
+    Executor one_thread(1);
+    DayLogReader first(Settings{}, run.path(), one_thread);
     std::set<std::string> now = ScratchEntries(tmp.path());
     for (const std::string& name : kept) EXPECT_EQ(now.erase(name), 1u) << name;
     ASSERT_EQ(now.size(), 1u);  // the reader's own; the abandoned one is gone
     EXPECT_TRUE(now.begin()->starts_with("hubtally-import-"));
 
-    DayLogReader second(Settings{}, run.path());  // leaves the first one's alone
+    DayLogReader second(Settings{}, run.path(), one_thread);  // leaves the first one's alone
     EXPECT_EQ(ScratchEntries(tmp.path()).size(), kept.size() + 2);
   }
   EXPECT_EQ(ScratchEntries(tmp.path()), kept);  // each reader removes its own

@@ -45,15 +45,16 @@ class ImportConsole {
 };
 
 void Import(HistoryStore& store, const HistoryRequest& request, const Settings& settings,
-            const std::string& run_dir, ActivityLog& log, OutputProblems& problems) {
+            const std::string& run_dir, ActivityLog& log, OutputProblems& problems,
+            Executor& workers) {
   log.SectionStart(
       " History import from the day directories under " +
       (settings.host_log_dir.empty() ? std::string("the run directory") : settings.host_log_dir));
   ImportSummary summary;
   {
     ImportConsole console;
-    summary =
-        ImportHistory(store, settings, run_dir, request.replace, log, console.Listener(problems));
+    summary = ImportHistory(store, settings, run_dir, request.replace, log,
+                            console.Listener(problems), workers);
   }
   log.Line(" History import: days found " + std::to_string(summary.found) + ", recorded " +
            std::to_string(summary.recorded) + ", already recorded " +
@@ -102,7 +103,7 @@ void WriteHistoryUsage(std::ostream& out) {
 
 void RunHistoryCommand(const HistoryRequest& request, const Settings& settings,
                        const std::string& run_dir, const PageTexts& page, ActivityLog& log,
-                       OutputProblems& problems) {
+                       OutputProblems& problems, Executor& workers) {
   if (settings.history_path.empty()) {
     throw RunError({"No day history: qvx.ini sets no History="},
                    " ERROR: No day history: qvx.ini sets no History= ");
@@ -114,7 +115,7 @@ void RunHistoryCommand(const HistoryRequest& request, const Settings& settings,
       // A page damaged where no day the import would read lies is found
       // before anything is recorded, whether or not any day is left to record.
       store.CheckPages();
-      Import(store, request, settings, run_dir, log, problems);
+      Import(store, request, settings, run_dir, log, problems, workers);
     } else {
       const CalendarDay last = *CalendarDay::FromBackupDay(DayBefore(std::time(nullptr)));
       WriteTrends(store, last, request.days, run_dir, page, problems);

@@ -18,6 +18,7 @@
 #include "app/output_problems.h"
 #include "app/settings.h"
 #include "base/activity_log.h"
+#include "base/executor.h"
 #include "report/page.h"
 
 namespace hubtally {
@@ -36,10 +37,11 @@ std::optional<HistoryRequest> ReadHistoryCommandLine(const std::vector<std::stri
 void WriteHistoryUsage(std::ostream& out);
 
 // Carries out the command in the run directory `run_dir` (the working
-// directory). Failures that still let it finish go to `problems`; one that
-// ends it (History= unset) is thrown as RunError.
+// directory), the import's reading on `workers`. Failures that still let it
+// finish go to `problems`; one that ends it (History= unset) is thrown as
+// RunError.
 void RunHistoryCommand(const HistoryRequest& request, const Settings& settings,
                        const std::string& run_dir, const PageTexts& page, ActivityLog& log,
-                       OutputProblems& problems);
+                       OutputProblems& problems, Executor& workers);
 
 }  // namespace hubtally

@@ -28,12 +28,12 @@ std::vector<std::pair<int32_t, fs::path>> NumberedDirectories(const fs::path& di
   return out;
 }
 
-constexpr DataMode kDataModes[] = {DataMode::kEcho, DataMode::kNodes, DataMode::kMailers,
+constexpr DataMode kEveryMode[] = {DataMode::kEcho, DataMode::kNodes, DataMode::kMailers,
                                    DataMode::kAddresses};
 
 // The modes the history lacks for the day (all four when `replace`).
 std::vector<DataMode> ModesToRecord(HistoryStore& store, CalendarDay day, bool replace) {
-  std::vector<DataMode> modes(std::begin(kDataModes), std::end(kDataModes));
+  std::vector<DataMode> modes(std::begin(kEveryMode), std::end(kEveryMode));
   if (replace) return modes;
   const std::vector<HistoryMode> recorded = store.RecordedModes(day);
   std::erase_if(modes, [&](DataMode mode) {
@@ -69,7 +69,7 @@ std::vector<DayDirectory> FindDayDirectories(const std::string& host_log_dir) {
 
 ImportSummary ImportHistory(HistoryStore& store, const Settings& settings,
                             const std::string& run_dir, bool replace, ActivityLog& log,
-                            const ImportListener& listener) {
+                            const ImportListener& listener, Executor& workers) {
   const std::vector<DayDirectory> days = FindDayDirectories(settings.host_log_dir);
   ImportSummary summary;
   summary.searched = DayDirectoriesRoot(settings.host_log_dir);
@@ -78,7 +78,7 @@ ImportSummary ImportHistory(HistoryStore& store, const Settings& settings,
 
   std::optional<DayLogReader> reader;
   try {
-    reader.emplace(settings, run_dir);
+    reader.emplace(settings, run_dir, workers);
   } catch (const RunError& error) {
     throw RunError({std::string("History import: ") + error.what()});
   }

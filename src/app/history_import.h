@@ -20,6 +20,7 @@
 #include "app/settings.h"
 #include "base/activity_log.h"
 #include "base/calendar_day.h"
+#include "base/executor.h"
 #include "store/history_store.h"
 
 namespace hubtally {
@@ -52,11 +53,11 @@ struct ImportSummary {
 };
 
 // Imports every day directory: the modes the history lacks for it, or all
-// four again when `replace`.
+// four again when `replace`, the days' logs read on `workers`.
 // Throws DatabaseError when the history fails, RunError when the scratch
 // directories cannot be made.
 ImportSummary ImportHistory(HistoryStore& store, const Settings& settings,
                             const std::string& run_dir, bool replace, ActivityLog& log,
-                            const ImportListener& listener);
+                            const ImportListener& listener, Executor& workers);
 
 }  // namespace hubtally

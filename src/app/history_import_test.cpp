@@ -45,13 +45,14 @@ TEST(ImportHistoryTest, TellsItsListenerEachDayDoneAndEachModeNotRecorded) {
   settings.host_log_dir = "host/";
   HistoryStore store(run.dir / "history.db", std::chrono::milliseconds(0));
   std::vector<std::string> heard;
+  Executor one_thread(1);
   const ImportListener listener{
       [&](int32_t done, int32_t total) {
         heard.push_back(std::to_string(done) + " of " + std::to_string(total));
       },
       [&](const std::string& line) { heard.push_back(line); }};
   const ImportSummary summary =
-      ImportHistory(store, settings, run.dir.path(), false, run.log, listener);
+      ImportHistory(store, settings, run.dir.path(), false, run.log, listener, one_thread);
   std::vector<std::string> want;
   for (const char* day : {"1", "2"}) {
     for (const char* mode : {"N", "M", "T"}) {

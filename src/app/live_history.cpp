@@ -6,18 +6,19 @@
 #include "app/day_logs.h"
 #include "app/history_page.h"
 #include "app/history_recording.h"
-#include "base/line_worker.h"
+#include "base/executor.h"
 #include "base/run_error.h"
 
 namespace hubtally {
 
 LiveHistory::LiveHistory(const Settings& settings, const std::string& run_dir, CalendarDay day,
-                         OutputProblems& problems)
+                         OutputProblems& problems, Executor& workers)
     : shown_path_(settings.history_path),
       path_(HistoryPath(settings, run_dir)),
       run_dir_(run_dir),
       day_(day),
-      problems_(problems) {}
+      problems_(problems),
+      workers_(workers) {}
 
 HistoryStore* LiveHistory::Store() {
   if (failed_) return nullptr;
@@ -68,7 +69,7 @@ void LiveHistory::RecordBackupDay(const RunContext& run, const RunOutcome& outco
       problems_.Report(line, " ERROR: " + line);
     };
     try {
-      DayLogReader reader(run.settings, run_dir_);
+      DayLogReader reader(run.settings, run_dir_, workers_);
       reader.Record(*store, day_, LogsOfDayAfterBackup(day_dir, host_dir), from_logs, shown,
                     problem);
     } catch (const RunError& error) {
@@ -95,7 +96,7 @@ void LiveHistory::SayNotRecorded(ActivityLog& log) const {
 }
 
 void LiveHistory::ReadPastAhead(int32_t days, bool for_page) {
-  if (SecondCoreAvailable()) read_ahead_plan_ = ReadAheadPlan{days, for_page};
+  if (CoresAvailable() > 1) read_ahead_plan_ = ReadAheadPlan{days, for_page};
 }
 
 void LiveHistory::StartReadingAhead() {

@@ -20,6 +20,7 @@
 #include "app/modes.h"
 #include "app/output_problems.h"
 #include "base/calendar_day.h"
+#include "base/executor.h"
 #include "publish/page_history.h"
 #include "report/page.h"
 #include "report/trends_report.h"
@@ -30,9 +31,10 @@ namespace hubtally {
 
 class LiveHistory {
  public:
-  // `day` is the backup day; `problems` hears of every failure.
+  // `day` is the backup day; `problems` hears of every failure. A day read
+  // from its logs is read on `workers`.
   LiveHistory(const Settings& settings, const std::string& run_dir, CalendarDay day,
-              OutputProblems& problems);
+              OutputProblems& problems, Executor& workers);
 
   bool enabled() const { return !path_.empty(); }
 
@@ -101,6 +103,7 @@ class LiveHistory {
   std::string run_dir_;
   CalendarDay day_;
   OutputProblems& problems_;
+  Executor& workers_;
   // The open history and, from RecordBackupDay on, the backup day's
   // transaction on it, which goes first (rolled back unless committed)
   // whenever the history goes.

@@ -50,7 +50,8 @@ WhatTheRunShows RunWithHistory(bool read_ahead) {
   settings.history_path = "history.db";
   ActivityLog log;
   OutputProblems problems(log);
-  LiveHistory history(settings, dir.path(), kBackupDay, problems);
+  Executor workers(read_ahead ? 2 : 1);
+  LiveHistory history(settings, dir.path(), kBackupDay, problems, workers);
   if (read_ahead) history.ReadPastAhead(7, true);
 
   RunOutcome outcome;
@@ -112,7 +113,8 @@ TEST(LiveHistoryTest, ABackupDayWhoseCommitFailsIsReportedAndLeftUnrecorded) {
   ActivityLog log;
   OutputProblems problems(log);
   {
-    LiveHistory history(settings, dir.path(), kBackupDay, problems);
+    Executor one_thread(1);
+    LiveHistory history(settings, dir.path(), kBackupDay, problems, one_thread);
     RunOutcome outcome;
     outcome.echo = EchoOutcome{{}, {{"GENERAL", "fidonet", 50, 5, 0}}};
     outcome.nodes = NodeOutcome{{}, {{"1:2/3", 9, 0, 0, 900, 0}}};

@@ -1,6 +1,7 @@
-// The body of each mode, called by the program in the fixed order E, N, M, T,
-// L. Each reads the host's logs into its tally file and writes its report;
-// each throws RunError when it cannot go on.
+// The data modes E, N, M, T, run in that fixed order, and the L mode after
+// them. Each data mode counts what the readings of its host logs gave it
+// (log_readings.h) into its tally file and writes its report; each throws
+// RunError when it cannot go on.
 #pragma once
 
 #include <functional>
@@ -9,9 +10,11 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/host_logs.h"
 #include "app/settings.h"
 #include "base/activity_log.h"
 #include "base/backup_day.h"
+#include "base/executor.h"
 #include "base/run_error.h"
 #include "report/address_report.h"
 #include "report/echo_report.h"
@@ -42,19 +45,6 @@ using NodeOutcome = ModeOutcome<NodeReport, NodeTally>;
 using MailerOutcome = ModeOutcome<MailerReport, MailerTally>;
 using AddressOutcome = ModeOutcome<AddressReport, AddressTally>;
 
-// The echomail, mailer and address reports print one date, which the modes
-// hand on in their order: the E mode sets it from the utility log; the M mode
-// keeps a date set earlier in the run and otherwise takes it from the server
-// log; the T mode offers the first line of each log it reads, which replaces
-// the date when it begins with "+". Each report's date is the date as its
-// mode leaves it.
-EchoOutcome EchoMode(const RunContext& run);
-MailerOutcome MailerMode(const RunContext& run, std::string report_date);
-AddressOutcome AddressMode(const RunContext& run, std::string report_date);
-
-// The node report prints a date of its own, from the utility log.
-NodeOutcome NodeMode(const RunContext& run);
-
 void BackupMode(const RunContext& run, const BackupDay& day);
 
 // What the data modes of a run produced, for the outputs beyond the reports.
@@ -63,9 +53,16 @@ struct RunOutcome {
   std::optional<NodeOutcome> nodes;
   std::optional<MailerOutcome> mailers;
   std::optional<AddressOutcome> addresses;
+  // The echomail, mailer and address reports print one date, which the
+  // modes hand on in their order: the E mode sets it from the utility log;
+  // the M mode keeps a date set earlier and otherwise takes it from the
+  // server log; the T mode offers the first line of each log it reads, which
+  // replaces the date when it begins with "+". Each report's date is the
+  // date as its mode leaves it; this is the date as the last of them left
+  // it, where a later RunDataModes goes on from. (The node report prints a
+  // date of its own, from the utility log.)
+  std::string report_date;
 };
-
-enum class DataMode { kEcho, kNodes, kMailers, kAddresses };
 
 // Who hears of each data mode as it ends.
 struct ModeHooks {
@@ -76,7 +73,10 @@ struct ModeHooks {
   std::function<void(DataMode, const RunError&)> failed;
 };
 
-// The selected data modes (E, N, M, T) in their fixed order.
-void RunDataModes(const RunContext& run, RunOutcome& outcome, const ModeHooks& hooks = {});
+// The selected data modes (E, N, M, T) in their fixed order, their host
+// logs read on `workers`. What the run leaves, its stop included, is the
+// same whatever the number of the workers' threads.
+void RunDataModes(const RunContext& run, Executor& workers, RunOutcome& outcome,
+                  const ModeHooks& hooks = {});
 
 }  // namespace hubtally

@@ -1,19 +1,17 @@
-// One reading of each host log serves every mode that reads it: the run
-// directory a run of several modes leaves (tally files, reports, activity
-// log, the error it stops with) equals what the same modes leave reading
-// their logs each for itself, on the busy hub and on every conformance board
-// (odd lines, missing logs, rotated server logs, dates in first lines).
+// One reading of each host log serves every mode that reads it, on however
+// many threads: the run directory a run of several modes leaves (tally
+// files, reports, activity log, the error it stops with) equals what the
+// same modes leave each run alone on one thread, on the busy hub and on
+// every conformance board (odd lines, missing logs, rotated server logs,
+// dates in first lines), at 1, 2 and 4 threads whatever the machine's cores.
 #include "app/modes.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
-#include "base/line_worker.h"
 #include "base/stop_request.h"
 #include "support/board_run.h"
 #include "support/temp_dir.h"
@@ -23,9 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const std::string kBoards = std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/";
+
 struct Stop {
   std::vector<std::string> console;
   std::string log_text;
+  bool operator==(const Stop&) const = default;
 };
 
 // Runs `modes` in the run directory `dir` as a run with `options` would, and
@@ -53,18 +54,45 @@ std::optional<Stop> RunIn(const std::string& dir, const Options& options,
   return stop;
 }
 
-// The modes one after another, each reading its own logs.
-void EachAlone(const RunContext& run) {
-  std::string date;
-  if (run.options.echo) date = EchoMode(run).report.date;
-  if (run.options.nodes) NodeMode(run);
-  if (run.options.mailers) date = MailerMode(run, date).report.date;
-  if (run.options.addresses) AddressMode(run, date);
+// `options` with only `mode` selected.
+Options Only(const Options& options, DataMode mode) {
+  Options one = options;
+  one.echo = mode == DataMode::kEcho;
+  one.nodes = mode == DataMode::kNodes;
+  one.mailers = mode == DataMode::kMailers;
+  one.addresses = mode == DataMode::kAddresses;
+  return one;
 }
 
-void Together(const RunContext& run) {
+// The selected modes one after another, each a run of its own on one
+// thread, the report date handed on; `failed` hears of each mode that
+// stops, and the next goes on; without it a stop ends them.
+void EachAlone(const RunContext& run,
+               const std::function<void(DataMode, const RunError&)>& failed = {},
+               const std::function<void(DataMode)>& after = {}) {
+  Executor one_thread(1);
   RunOutcome outcome;
-  RunDataModes(run, outcome);
+  for (DataMode mode :
+       {DataMode::kEcho, DataMode::kNodes, DataMode::kMailers, DataMode::kAddresses}) {
+    if (!Selects(run.options, mode)) continue;
+    const Options alone = Only(run.options, mode);
+    try {
+      RunDataModes({run.settings, alone, run.page, run.run_dir, run.log}, one_thread, outcome);
+    } catch (const RunError& error) {
+      if (!failed) throw;
+      failed(mode, error);
+    }
+    if (after) after(mode);
+  }
+}
+
+// The modes together, on `threads` threads.
+std::function<void(const RunContext&)> Together(int threads, const ModeHooks& hooks = {}) {
+  return [threads, hooks](const RunContext& run) {
+    Executor workers(threads);
+    RunOutcome outcome;
+    RunDataModes(run, workers, outcome, hooks);
+  };
 }
 
 std::vector<Options> SeveralModes() {
@@ -87,34 +115,45 @@ std::string Name(const Options& o) {
          (o.addresses ? "T" : "");
 }
 
+// Two copies of the board `board` (a directory or a conformance board's
+// name), in `a` and `b`.
+void TwoCopies(const std::string& board, const TempDir& a, const TempDir& b) {
+  for (const TempDir* dir : {&a, &b}) {
+    if (fs::is_directory(board)) {
+      fs::copy(board, dir->path(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    } else {
+      Untar(kBoards + board + "/board.tar", dir->path());
+    }
+  }
+}
+
+void ExpectSameTrees(const TempDir& expected, const TempDir& actual) {
+  std::vector<std::string> differences = CompareTrees(expected.path(), actual.path());
+  EXPECT_TRUE(differences.empty()) << differences.front();
+}
+
 class SharedReadingTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(SharedReadingTest, SeveralModesLeaveWhatEachModeAloneLeaves) {
-  const std::string boards = std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/";
   TempDir board;
-  Untar(boards + GetParam() + "/board.tar", board.path());
+  Untar(kBoards + GetParam() + "/board.tar", board.path());
   for (const Options& options : SeveralModes()) {
-    SCOPED_TRACE(Name(options));
-    TempDir alone, together;
-    const auto how = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
-    fs::copy(board.path(), alone.path(), how);
-    fs::copy(board.path(), together.path(), how);
-    std::optional<Stop> alone_stop = RunIn(alone.path(), options, EachAlone);
-    std::optional<Stop> together_stop = RunIn(together.path(), options, Together);
-    ASSERT_EQ(alone_stop.has_value(), together_stop.has_value());
-    if (alone_stop) {
-      EXPECT_EQ(together_stop->console, alone_stop->console);
-      EXPECT_EQ(together_stop->log_text, alone_stop->log_text);
+    for (int threads : {1, 2, 4}) {
+      SCOPED_TRACE(Name(options) + " on " + std::to_string(threads) + " threads");
+      TempDir alone, together;
+      TwoCopies(board.path(), alone, together);
+      std::optional<Stop> alone_stop =
+          RunIn(alone.path(), options, [](const RunContext& run) { EachAlone(run); });
+      std::optional<Stop> together_stop = RunIn(together.path(), options, Together(threads));
+      EXPECT_EQ(together_stop, alone_stop);
+      ExpectSameTrees(alone, together);
     }
-    std::vector<std::string> differences = CompareTrees(alone.path(), together.path());
-    EXPECT_TRUE(differences.empty()) << differences.front();
   }
 }
 
 std::vector<std::string> Boards() {
   std::vector<std::string> names;
-  for (const auto& entry :
-       fs::directory_iterator(std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance")) {
+  for (const auto& entry : fs::directory_iterator(kBoards)) {
     if (entry.is_directory()) names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
@@ -129,81 +168,53 @@ std::string BoardName(const testing::TestParamInfo<std::string>& board) {
 
 INSTANTIATE_TEST_SUITE_P(EveryBoard, SharedReadingTest, testing::ValuesIn(Boards()), BoardName);
 
-TEST(SharedReadingTest, AListModeAfterAFailedNodeModeUsesWhatWasGatheredForIt) {
-  // The node mode stops at the missing poll log after reading the server
-  // logs; a caller that goes on (the history import does) gets the mailer
-  // and address lists those logs gave, as reading them again would.
-  const std::string boards = std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/";
-  TempDir alone, together;
-  Untar(boards + "busy-hub-7/board.tar", alone.path());
-  Untar(boards + "busy-hub-7/board.tar", together.path());
-  fs::remove(alone / "orvane/logs/fidopoll.log");
-  fs::remove(together / "orvane/logs/fidopoll.log");
-  Options options;
-  options.nodes = options.mailers = options.addresses = true;
-  std::vector<std::string> failed;
-  RunIn(together.path(), options, [&](const RunContext& run) {
-    RunOutcome outcome;
-    RunDataModes(run, outcome,
-                 {{}, [&](DataMode, const RunError& e) { failed.push_back(e.what()); }});
-  });
-  RunIn(alone.path(), options, [](const RunContext& run) {
-    try {
-      NodeMode(run);
-    } catch (const RunError&) {
-    }
-    std::string date = MailerMode(run, "").report.date;
-    AddressMode(run, date);
-  });
-  EXPECT_EQ(failed, std::vector<std::string>{"File fidopoll.log, could not be opened"});
-  std::vector<std::string> differences = CompareTrees(alone.path(), together.path());
-  EXPECT_TRUE(differences.empty()) << differences.front();
-}
-
 // A stop requested while the modes run ends them, failed hook or not (the
-// history import sets one): the modes after it do not run, and the threads
-// reading ahead for them end.
+// history import sets one), at the next log a mode takes, whatever the
+// readings have read: the modes after it do not run.
 TEST(SharedReadingTest, ARequestedStopEndsTheModesWhateverTheHooks) {
-  TempDir dir;
-  Untar(std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/busy-hub-7/board.tar", dir.path());
   Options options;
   options.echo = options.nodes = options.mailers = options.addresses = true;
-  std::vector<DataMode> done;
-  std::vector<std::string> failed;
-  std::optional<Stop> stop = RunIn(dir.path(), options, [&](const RunContext& run) {
-    RunOutcome outcome;
-    RunDataModes(run, outcome,
-                 {[&](DataMode mode, const RunOutcome&) {
-                    done.push_back(mode);
-                    RequestStop(SIGTERM);
-                  },
-                  [&](DataMode, const RunError& e) { failed.push_back(e.what()); }});
-  });
-  ForgetStopRequest();
-  ASSERT_TRUE(stop.has_value());
-  EXPECT_EQ(stop->console, std::vector<std::string>{"Stopped by SIGTERM (signal 15)"});
-  EXPECT_EQ(stop->log_text, " ERROR: Stopped by SIGTERM (signal 15)");
-  EXPECT_EQ(done, std::vector<DataMode>{DataMode::kEcho});
-  EXPECT_EQ(failed, std::vector<std::string>{});
-  EXPECT_TRUE(dir.Exists("echorpt.rpt"));
-  EXPECT_FALSE(dir.Exists("noderpt.rpt"));
-  EXPECT_FALSE(dir.Exists("maillist.dat"));
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    TempDir dir;
+    Untar(kBoards + "busy-hub-7/board.tar", dir.path());
+    std::vector<DataMode> done;
+    std::vector<std::string> failed;
+    std::optional<Stop> stop =
+        RunIn(dir.path(), options,
+              Together(threads, {[&](DataMode mode, const RunOutcome&) {
+                                   done.push_back(mode);
+                                   RequestStop(SIGTERM);
+                                 },
+                                 [&](DataMode, const RunError& e) { failed.push_back(e.what()); }}));
+    ForgetStopRequest();
+    ASSERT_TRUE(stop.has_value());
+    EXPECT_EQ(stop->console, std::vector<std::string>{"Stopped by SIGTERM (signal 15)"});
+    EXPECT_EQ(stop->log_text, " ERROR: Stopped by SIGTERM (signal 15)");
+    EXPECT_EQ(done, std::vector<DataMode>{DataMode::kEcho});
+    EXPECT_EQ(failed, std::vector<std::string>{});
+    EXPECT_TRUE(dir.Exists("echorpt.rpt"));
+    EXPECT_FALSE(dir.Exists("nodecnt.dat"));
+    EXPECT_FALSE(dir.Exists("maillist.dat"));
+  }
 }
 
-// What happens to the host logs between the E mode and the N mode's turn,
-// or to the E mode itself. On a second core the server and poll logs are
-// read while the E mode runs; the N mode must count the logs it finds at its
-// turn, and stop where reading them then would.
-struct BetweenModes {
+// What happens to the board before the run, making a mode fail, and to the
+// host logs once the E mode is done. A run reads the logs as they stood
+// when its modes began, whichever thread reads them and whenever: what
+// changes during the run (the host rotating a log away, removing one,
+// adding one) changes nothing of what it counts. With a `failed` hook, as
+// the history import sets, the modes after a failed one go on with what
+// the logs gave, as each mode run alone on the board before the change.
+struct DuringTheRun {
   const char* name;
-  std::function<void(const fs::path& run_dir)> before_run;  // may make the E mode fail
+  std::function<void(const fs::path& run_dir)> before_run;
   std::function<void(const fs::path& logs)> after_echo;
 };
 
-TEST(SharedReadingTest, TheNodeModeCountsTheSessionLogsItFindsAtItsTurn) {
-  const std::string boards = std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/";
+TEST(SharedReadingTest, TheModesCountTheLogsAsTheRunFoundThem) {
   auto nothing = [](const fs::path&) {};
-  const BetweenModes cases[] = {
+  const DuringTheRun cases[] = {
       {"a rotated server log appears", nothing,
        [](const fs::path& logs) { fs::copy_file(logs / "mis.log", logs / "mis.4.log"); }},
       {"the last rotated server log goes", nothing,
@@ -212,134 +223,121 @@ TEST(SharedReadingTest, TheNodeModeCountsTheSessionLogsItFindsAtItsTurn) {
        [](const fs::path& logs) { fs::remove(logs / "mis.2.log"); }},
       {"the poll log goes", nothing,
        [](const fs::path& logs) { fs::remove(logs / "fidopoll.log"); }},
-      {"the server log goes", nothing, [](const fs::path& logs) { fs::remove(logs / "mis.log"); }},
+      {"the server log is rotated", nothing,
+       [](const fs::path& logs) {
+         fs::rename(logs / "mis.log", logs / "mis.9.log");
+         std::ofstream(logs / "mis.log") << "+ 2030.01.01 00:00:00 BINKP 1 Mailer new\n";
+       }},
       {"the echomail report cannot be written",
        [](const fs::path& run_dir) { fs::create_directory(run_dir / "echorpt.rpt"); }, nothing},
-      {"a rotated server log cannot be read",
+      {"a rotated server log cannot be opened",
        [](const fs::path& run_dir) {
          fs::remove(run_dir / "orvane/logs/mis.2.log");
          fs::create_directory(run_dir / "orvane/logs/mis.2.log");
+       },
+       nothing},
+      {"a rotated server log fails at its first read",
+       [](const fs::path& run_dir) {
+         fs::remove(run_dir / "orvane/logs/mis.1.log");
+         fs::create_symlink("/proc/self/mem", run_dir / "orvane/logs/mis.1.log");
        },
        nothing},
   };
   Options options;
   options.echo = options.nodes = options.mailers = options.addresses = true;
   options.echo_sorts.by_network = true;
-  for (const BetweenModes& between : cases) {
-    SCOPED_TRACE(between.name);
-    TempDir alone, together;
-    Untar(boards + "busy-hub-7/board.tar", alone.path());
-    Untar(boards + "busy-hub-7/board.tar", together.path());
-    between.before_run(alone.path());
-    between.before_run(together.path());
-    std::vector<std::string> alone_failed, together_failed;
-    RunIn(together.path(), options, [&](const RunContext& run) {
-      RunOutcome outcome;
+  TempDir board;
+  Untar(kBoards + "busy-hub-7/board.tar", board.path());
+  // A long poll log: on several threads its reading still goes on when the
+  // N mode's turn comes.
+  const std::string poll = board.Read("orvane/logs/fidopoll.log");
+  std::string long_poll;
+  for (int k = 0; k < 30; ++k) long_poll += poll;
+  board.Write("orvane/logs/fidopoll.log", long_poll);
+  for (const DuringTheRun& during : cases) {
+    for (int threads : {1, 4}) {
+      SCOPED_TRACE(std::string(during.name) + " on " + std::to_string(threads) + " threads");
+      TempDir alone, together;
+      TwoCopies(board.path(), alone, together);
+      during.before_run(alone.path());
+      during.before_run(together.path());
+      std::vector<Stop> alone_failed, together_failed;
       ModeHooks hooks{[&](DataMode mode, const RunOutcome&) {
-                        if (mode == DataMode::kEcho) between.after_echo(together / "orvane/logs");
+                        if (mode == DataMode::kEcho) during.after_echo(together / "orvane/logs");
                       },
-                      [&](DataMode, const RunError& e) { together_failed.push_back(e.what()); }};
-      RunDataModes(run, outcome, hooks);
-    });
-    RunIn(alone.path(), options, [&](const RunContext& run) {
-      auto each = [&](const std::function<void()>& mode) {
-        try {
-          mode();
-        } catch (const RunError& e) {
-          alone_failed.push_back(e.what());
-        }
-      };
-      std::string date;
-      each([&] {
-        date = EchoMode(run).report.date;
-        between.after_echo(alone / "orvane/logs");
+                      [&](DataMode, const RunError& e) {
+                        together_failed.push_back({e.console_lines(), e.log_text()});
+                      }};
+      RunIn(together.path(), options, Together(threads, hooks));
+      RunIn(alone.path(), options, [&](const RunContext& run) {
+        EachAlone(run, [&](DataMode, const RunError& e) {
+          alone_failed.push_back({e.console_lines(), e.log_text()});
+        });
       });
-      each([&] { NodeMode(run); });
-      each([&] { date = MailerMode(run, date).report.date; });
-      each([&] { AddressMode(run, date); });
-    });
-    EXPECT_EQ(together_failed, alone_failed);
-    std::vector<std::string> differences = CompareTrees(alone.path(), together.path());
-    EXPECT_TRUE(differences.empty()) << differences.front();
-  }
-}
-
-// The list modes take the lists gathered while an earlier reading read their
-// logs, when the logs they find bear the names read: a server log emptied
-// after the N mode leaves the mailer and address lists as they were.
-TEST(SharedReadingTest, TheListModesTakeWhatWasGatheredForTheLogsTheyFind) {
-  const std::string boards = std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/";
-  const char* lists[] = {"maillist.dat", "mailrpt.rpt", "onetlist.dat", "onetrpt.rpt"};
-  for (bool echo : {false, true}) {
-    SCOPED_TRACE(echo ? "E N M T" : "N M T");
-    Options options;
-    options.echo = echo;
-    options.nodes = options.mailers = options.addresses = true;
-    options.echo_sorts.by_network = true;
-    TempDir as_is, emptied;
-    Untar(boards + "busy-hub-7/board.tar", as_is.path());
-    Untar(boards + "busy-hub-7/board.tar", emptied.path());
-    RunIn(as_is.path(), options, Together);
-    RunIn(emptied.path(), options, [&](const RunContext& run) {
-      RunOutcome outcome;
-      ModeHooks hooks;
-      hooks.done = [&](DataMode mode, const RunOutcome&) {
-        if (mode == DataMode::kNodes) emptied.Write("orvane/logs/mis.log", "");
-      };
-      RunDataModes(run, outcome, hooks);
-    });
-    for (const char* file : lists) {
-      EXPECT_EQ(emptied.Read(file), as_is.Read(file)) << file;
+      EXPECT_TRUE(together_failed == alone_failed);
+      // The change comes after the runs: the trees hold the same logs. A link
+      // to what cannot be read goes from both.
+      during.after_echo(alone / "orvane/logs");
+      for (const TempDir* dir : {&alone, &together}) {
+        for (const auto& entry : fs::directory_iterator(*dir / "orvane/logs")) {
+          if (entry.is_symlink()) fs::remove(entry.path());
+        }
+      }
+      ExpectSameTrees(alone, together);
     }
   }
 }
 
-// Whether this process has `path` open, as /proc/self/fd tells.
-bool HasOpen(const fs::path& path) {
-  std::error_code error;
-  for (const auto& fd : fs::directory_iterator("/proc/self/fd", error)) {
-    if (fs::read_symlink(fd.path(), error) == path) return true;
+// A node mode that stops at the missing poll log, with a `failed` hook set
+// as the history import does, leaves the mailer and address modes the lists
+// the server logs gave, as those modes alone find them.
+TEST(SharedReadingTest, AListModeAfterAFailedNodeModeCountsWhatTheServerLogsGave) {
+  Options options;
+  options.nodes = options.mailers = options.addresses = true;
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    TempDir alone, together;
+    TwoCopies("busy-hub-7", alone, together);
+    fs::remove(alone / "orvane/logs/fidopoll.log");
+    fs::remove(together / "orvane/logs/fidopoll.log");
+    std::vector<std::string> failed, alone_failed;
+    RunIn(
+        together.path(), options,
+        Together(threads, {{}, [&](DataMode, const RunError& e) { failed.push_back(e.what()); }}));
+    RunIn(alone.path(), options, [&](const RunContext& run) {
+      EachAlone(run, [&](DataMode, const RunError& e) { alone_failed.push_back(e.what()); });
+    });
+    EXPECT_EQ(failed, std::vector<std::string>{"File fidopoll.log, could not be opened"});
+    EXPECT_EQ(alone_failed, failed);
+    ExpectSameTrees(alone, together);
   }
-  return false;
 }
 
-// On a second core the N mode takes the server logs read during the E mode:
-// a server log emptied after that reading, its name unchanged, still counts
-// what it held. The poll log is long, so that the reading is still on it
-// when the E mode ends.
-TEST(SharedReadingTest, TheNodeModeTakesTheServerLogsReadDuringTheEchoMode) {
-  if (!SecondCoreAvailable()) GTEST_SKIP() << "one core: nothing is read ahead";
-  const std::string boards = std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/";
-  Options options;
-  options.echo = options.nodes = true;
-  options.echo_sorts.by_network = true;
-  TempDir as_is, emptied;
-  for (const TempDir* dir : {&as_is, &emptied}) {
-    Untar(boards + "busy-hub-7/board.tar", dir->path());
-    const std::string poll = dir->Read("orvane/logs/fidopoll.log");
-    std::string long_poll;
-    for (int k = 0; k < 200; ++k) long_poll += poll;
-    dir->Write("orvane/logs/fidopoll.log", long_poll);
-  }
-  RunIn(as_is.path(), options, Together);
-  bool emptied_in_time = false;
-  RunIn(emptied.path(), options, [&](const RunContext& run) {
-    ModeHooks hooks;
-    hooks.done = [&](DataMode mode, const RunOutcome&) {
-      if (mode != DataMode::kEcho) return;
-      const fs::path poll = fs::canonical(emptied / "orvane/logs/fidopoll.log");
-      for (int wait = 0; wait < 2000 && !emptied_in_time; ++wait) {
-        emptied_in_time = HasOpen(poll);
-        if (!emptied_in_time) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// The list modes take what the reading of their logs gave, whatever the
+// host writes into a log once the reading is done: a server log emptied
+// after the N mode leaves the mailer and address lists as they were.
+TEST(SharedReadingTest, TheListModesCountWhatTheReadingOfTheirLogsGave) {
+  const char* lists[] = {"maillist.dat", "mailrpt.rpt", "onetlist.dat", "onetrpt.rpt"};
+  for (bool echo : {false, true}) {
+    for (int threads : {1, 4}) {
+      SCOPED_TRACE(std::string(echo ? "E N M T" : "N M T") + " on " + std::to_string(threads));
+      Options options;
+      options.echo = echo;
+      options.nodes = options.mailers = options.addresses = true;
+      options.echo_sorts.by_network = true;
+      TempDir as_is, emptied;
+      TwoCopies("busy-hub-7", as_is, emptied);
+      RunIn(as_is.path(), options, Together(threads));
+      ModeHooks hooks;
+      hooks.done = [&](DataMode mode, const RunOutcome&) {
+        if (mode == DataMode::kNodes) emptied.Write("orvane/logs/mis.log", "");
+      };
+      RunIn(emptied.path(), options, Together(threads, hooks));
+      for (const char* file : lists) {
+        EXPECT_EQ(emptied.Read(file), as_is.Read(file)) << file;
       }
-      emptied.Write("orvane/logs/mis.log", "");
-    };
-    RunOutcome outcome;
-    RunDataModes(run, outcome, hooks);
-  });
-  ASSERT_TRUE(emptied_in_time) << "the poll log was never seen open";
-  EXPECT_EQ(emptied.Read(kNodeTallyFile), as_is.Read(kNodeTallyFile));
-  EXPECT_EQ(emptied.Read("noderpt.rpt"), as_is.Read("noderpt.rpt"));
+    }
+  }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "base/activity_log.h"
 #include "base/backup_day.h"
 #include "base/calendar_day.h"
+#include "base/executor.h"
 #include "base/file_system.h"
 #include "base/program_identity.h"
 #include "base/run_error.h"
@@ -149,12 +150,14 @@ int StartAndRun(Start& start, ActivityLog& log) {
     return 1;
   }
   WriteLogHeader(log, start);
+  // The one executor of the run: every reading on other cores goes through it.
+  Executor workers(ThreadsOfRun(settings));
   if (start.history) {
     const PageTexts page{settings.board_name, start.program};
     OutputProblems problems(log);
     try {
       StopIfRequested();
-      RunHistoryCommand(*start.history, settings, start.run_dir, page, log, problems);
+      RunHistoryCommand(*start.history, settings, start.run_dir, page, log, problems, workers);
     } catch (const RunError& error) {
       return ErrorStop(start, log, error);
     }
@@ -171,7 +174,8 @@ int StartAndRun(Start& start, ActivityLog& log) {
   const RunContext run{settings, options, page, start.run_dir, log};
   RunOutcome outcome;
   OutputProblems problems(log);
-  LiveHistory history(settings, start.run_dir, *CalendarDay::FromBackupDay(backup_day), problems);
+  LiveHistory history(settings, start.run_dir, *CalendarDay::FromBackupDay(backup_day), problems,
+                      workers);
   ModeHooks hooks;
   if (history.enabled()) {
     hooks.done = [&history](DataMode, const RunOutcome&) { history.ModeDone(); };
@@ -193,7 +197,7 @@ int StartAndRun(Start& start, ActivityLog& log) {
     // A requested stop is seen between the steps (and within them, as the
     // logs are read and moved).
     StopIfRequested();
-    RunDataModes(run, outcome, hooks);
+    RunDataModes(run, workers, outcome, hooks);
     // The backup day goes into the history only with the L mode, whose
     // moves make its day directory whole; committed once they are done, it
     // is read by the trends report and the page before them.

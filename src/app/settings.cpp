@@ -1,8 +1,11 @@
 #include "app/settings.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
+#include "base/executor.h"
 #include "base/line_reader.h"
 #include "base/run_error.h"
 #include "base/text_field.h"
@@ -52,10 +55,39 @@ void ApplyOutputKey(Settings& settings, std::string_view line) {
 // there, it would hide the first line's key.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// A number of threads, 1 to kMostThreads, written in decimal with no sign;
+// 0 for anything else.
+int ThreadCount(std::string_view text) {
+  if (text.empty() || text.size() > 2) return 0;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n <= kMostThreads ? n : 0;
+}
+
+// The keys of how the run works, on the line as it stands, their values
+// trimmed as the output keys' are.
+void ApplyRunKey(Settings& settings, std::string_view line) {
+  if (!TakeKey(line, "Threads=")) return;
+  settings.threads = ThreadCount(Trimmed(line));
+  settings.threads_misread = settings.threads == 0;
+}
+
 }  // namespace
+
+int ThreadsOfRun(const Settings& settings) {
+  if (settings.threads > 0) return settings.threads;
+  if (const char* value = std::getenv(kThreadsVariable)) {
+    if (int n = ThreadCount(value); n > 0) return n;
+  }
+  return std::min(CoresAvailable(), kMostThreads);
+}
 
 void ApplySettingsLine(Settings& settings, std::string_view line) {
   ApplyOutputKey(settings, line);
+  ApplyRunKey(settings, line);
   if (TakeKey(line, "BBS=")) settings.board_name = line;
   if (TakeKey(line, "Sysop=")) settings.sysop = line;
   if (TakeKey(line, "LogPath=")) settings.activity_log_dir = PathValue(line);
@@ -83,6 +115,10 @@ Settings ReadSettings() {
   } catch (const RunError& error) {
     // A read that fails part-way: say so and go on with what was read.
     std::cerr << error.console_lines().front() << std::endl;
+  }
+  if (settings.threads_misread) {
+    std::cerr << "qvx.ini: Threads= takes a number from 1 to " << kMostThreads
+              << "; the run goes on as without it" << std::endl;
   }
   return settings;
 }

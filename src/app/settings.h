@@ -45,7 +45,24 @@ struct Settings {
   std::string web_page_path;  // WebPage=: the board's statistics page
   std::string metrics_path;   // Metrics=: the Prometheus textfile
   PostSettings post;
+
+  // Threads=: how many threads read the host logs, the main thread's among
+  // them (1 to kMostThreads); 0 when unset, or set to anything else, which
+  // `threads_misread` then tells.
+  int threads = 0;
+  bool threads_misread = false;
 };
+
+inline constexpr int kMostThreads = 64;
+
+// The environment variable that stands in for an unset Threads=: the suite
+// sets it to run every run on a number of threads of its own choosing.
+inline constexpr const char* kThreadsVariable = "HUBTALLY_THREADS";
+
+// The threads a run reads its logs on: Threads=, else HUBTALLY_THREADS from
+// the environment when it holds a number from 1 to kMostThreads, else the
+// cores the process may run on (at most kMostThreads).
+int ThreadsOfRun(const Settings& settings);
 
 // Reads qvx.ini from the working directory. A file that cannot be opened or
 // read is reported on standard error and what was read stands.

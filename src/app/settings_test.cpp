@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "base/executor.h"
 #include "support/temp_dir.h"
 
 namespace hubtally {
@@ -147,6 +150,46 @@ TEST(SettingsTest, APathSettingEndsAtANulByte) {
   EXPECT_EQ(settings.activity_log_dir, "qvx.ini");
   EXPECT_EQ(settings.host_log_dir, "host/");
   EXPECT_EQ(settings.sysop, std::string("a\0b", 3));
+}
+
+// Threads= takes a number of threads from 1 to 64, spaces and tabs around
+// it dropped; anything else leaves it unset with one console line. Unset,
+// HUBTALLY_THREADS stands in for it when it holds such a number, and then
+// the cores the process may run on.
+TEST(SettingsTest, ThreadsTakesANumberFromOneToSixtyFourAndStandsForTheCoresWhenUnset) {
+  struct Case {
+    std::string line;
+    int threads;
+  };
+  const Case cases[] = {
+      {"Threads=1", 1},   {"Threads= 4\t", 4}, {"Threads=64", 64}, {"Threads=65", 0},
+      {"Threads=0", 0},   {"Threads=-2", 0},   {"Threads=2x", 0},  {"Threads=", 0},
+      {"Threads=007", 0}, {"threads=3", 0},    {"Threads=4 5", 0},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    Settings settings = Read(c.line + "\n");
+    const std::string console = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(settings.threads, c.threads) << c.line;
+    const bool misread = c.threads == 0 && c.line.starts_with("Threads=");
+    EXPECT_EQ(console, misread ? "qvx.ini: Threads= takes a number from 1 to 64; the run goes on "
+                                 "as without it\n"
+                               : "")
+        << c.line;
+  }
+  Settings unset;
+  Settings two;
+  two.threads = 2;
+  const char* was = std::getenv(kThreadsVariable);
+  const std::string before = was ? was : "";
+  ::setenv(kThreadsVariable, "3", 1);
+  EXPECT_EQ(ThreadsOfRun(two), 2);
+  EXPECT_EQ(ThreadsOfRun(unset), 3);
+  ::setenv(kThreadsVariable, "many", 1);
+  EXPECT_EQ(ThreadsOfRun(unset), std::min(CoresAvailable(), kMostThreads));
+  ::unsetenv(kThreadsVariable);
+  EXPECT_EQ(ThreadsOfRun(unset), std::min(CoresAvailable(), kMostThreads));
+  if (was) ::setenv(kThreadsVariable, before.c_str(), 1);
 }
 
 TEST(SettingsTest, MissingFileLeavesEverythingEmpty) {

@@ -1,9 +1,21 @@
 #include "base/executor.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <system_error>
 
 namespace hubtally {
+
+int CoresAvailable() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    const int cores = CPU_COUNT(&allowed);
+    if (cores > 0) return cores;
+  }
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 namespace executor_internal {
 

@@ -25,6 +25,11 @@
 
 namespace hubtally {
 
+// The cores this process may run on: those its CPU affinity allows (a run
+// started under taskset, or in a cpuset, gets fewer than the machine has),
+// or the machine's when the affinity cannot be read.
+int CoresAvailable();
+
 class Executor;
 
 namespace executor_internal {

@@ -1,6 +1,7 @@
 #include "base/executor.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -130,6 +131,26 @@ TEST(ExecutorTest, EndsWithTasksNeverStarted) {
     kept.clear();
   }
   EXPECT_LE(ran, 50);
+}
+
+// A run pinned to fewer cores than the machine has (taskset, a cpuset)
+// counts only those: here the test's own thread, pinned to one of its cores
+// and then given them all back.
+TEST(CoresAvailableTest, CountsTheCoresTheAffinityAllows) {
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(CoresAvailable(), CPU_COUNT(&all));
+  int first = 0;
+  while (!CPU_ISSET(first, &all)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const int pinned = CoresAvailable();
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(pinned, 1);
+  EXPECT_EQ(CoresAvailable(), CPU_COUNT(&all));
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/byte_pipe.h"
 #include "base/run_error.h"
 #include "base/stop_request.h"
 
@@ -30,7 +29,6 @@ int LineReader::Open(const std::string& path) {
     return error;
   }
   fd_ = fd;
-  pipe_ = nullptr;
   path_ = path;
   // A small file gets a small buffer (Fill() grows it as needed): a run
   // that opens many small logs does not clear a whole block for each.
@@ -38,14 +36,6 @@ int LineReader::Open(const std::string& path) {
   if (buf_.size() < want) Grow(want);
   StartOver();
   return 0;
-}
-
-void LineReader::OpenPipe(BytePipe& pipe, const std::string& name) {
-  Close();
-  pipe_ = &pipe;
-  path_ = name;
-  if (buf_.size() < kBlock) Grow(kBlock);
-  StartOver();
 }
 
 void LineReader::StartOver() {
@@ -67,12 +57,10 @@ void LineReader::Grow(size_t size) {
 void LineReader::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  pipe_ = nullptr;
 }
 
 void LineReader::Rewind() {
   if (fd_ < 0) return;
-  tee_ = nullptr;
   if (::lseek(fd_, 0, SEEK_SET) < 0) throw FileError(errno, path_);
   StartOver();
 }
@@ -97,12 +85,6 @@ bool LineReader::Fill() {
   // A block at a time, however large a long line made the buffer: memory
   // stays the longest line and a block, not twice the longest line.
   const size_t room = std::min({buf_.size() - end_, read_limit_, kBlock});
-  if (pipe_) {
-    size_t n = pipe_->Read(buf_.data() + end_, room);
-    end_ += n;
-    eof_ = n == 0;
-    return n > 0;
-  }
   for (;;) {
     ssize_t n = ::read(fd_, buf_.data() + end_, room);
     if (n < 0) {
@@ -113,7 +95,6 @@ bool LineReader::Fill() {
       eof_ = true;
       return false;
     }
-    if (tee_) tee_->Write(std::string_view(buf_.data() + end_, static_cast<size_t>(n)));
     end_ += static_cast<size_t>(n);
     return true;
   }

@@ -27,8 +27,6 @@
 
 namespace hubtally {
 
-class BytePipe;
-
 // An allocator whose elements made by resize() are left uninitialised: the
 // line reader reads into every byte before it serves it, so a buffer grown
 // for one long line costs memory only for the bytes read into it.
@@ -74,13 +72,7 @@ class LineReader {
   // Memory that runs out for the buffer, here or as a long line is read,
   // stops the run through FileError(ENOMEM, path).
   int Open(const std::string& path);
-  // Reads the bytes another thread writes into `pipe` (byte_pipe.h) instead
-  // of a file; the path is `name`.
-  void OpenPipe(BytePipe& pipe, const std::string& name);
-  // Every byte read from the file from now on is also written to `pipe`, as
-  // it is read, until nullptr stops that or Rewind() does.
-  void TeeTo(BytePipe* pipe) { tee_ = pipe; }
-  bool is_open() const { return fd_ >= 0 || pipe_ != nullptr; }
+  bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
   // A reader that reads on whatever stop is requested: qvx.ini's, read
   // whole before the activity log that would record a stop is open.
@@ -130,8 +122,6 @@ class LineReader {
   size_t read_limit_ = SIZE_MAX;
   size_t longest_line_ = kLongestLine;
   int fd_ = -1;
-  BytePipe* pipe_ = nullptr;  // read instead of fd_
-  BytePipe* tee_ = nullptr;   // given every byte read from fd_
   std::string path_;
   std::vector<char, UninitializedAllocator<char>> buf_;
   size_t begin_ = 0;           // first unconsumed byte

@@ -4,14 +4,11 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "base/byte_pipe.h"
 #include "base/run_error.h"
 #include "base/stop_request.h"
 #include "support/little_memory.h"
@@ -216,93 +213,6 @@ TEST(LineReaderTest, MemoryRunningOutForTheBufferNamesTheFile) {
   f.dir.Write("long.log", long_line);
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(ReadInTooLittleMemory(), testing::ExitedWithCode(0), "");
-}
-
-// A thread that reads the lines of `pipe` into `lines`.
-std::thread ReadLinesOf(BytePipe& pipe, std::vector<std::string>& lines) {
-  return std::thread([&pipe, &lines] {
-    LineReader reader;
-    reader.OpenPipe(pipe, "t.log");
-    std::string_view line;
-    while (reader.Next(line)) lines.emplace_back(line);
-  });
-}
-
-// A reader on another thread, reading the bytes a file's reader hands on
-// through a pipe, serves the same lines, long ones and CR LF pairs split
-// between chunks included; reads of a few bytes give many small writes.
-TEST(LineReaderTest, AReaderOfTheTeedBytesServesTheSameLines) {
-  ScratchRun f;
-  SmallRandom next{17};
-  for (size_t read_limit : {size_t{3}, size_t{4096}, SIZE_MAX}) {
-    std::string text;
-    while (text.size() < (read_limit == 3 ? 20000u : 600000u)) {
-      text.append(next(30) == 0 ? 70000 + next(200000) : next(90),
-                  'a' + static_cast<char>(next(26)));
-      static const char* kEnds[] = {"\n", "\r\n", "\r", "\n\n"};
-      text += kEnds[next(4)];
-    }
-    f.dir.Write("t.log", text);
-    BytePipe pipe;
-    std::vector<std::string> teed;
-    std::thread other = ReadLinesOf(pipe, teed);
-    LineReader reader(read_limit);
-    ASSERT_EQ(reader.Open("t.log"), 0);
-    reader.TeeTo(&pipe);
-    std::vector<std::string> lines;
-    std::string_view line;
-    while (reader.Next(line)) lines.emplace_back(line);
-    pipe.Close(true);
-    other.join();
-    EXPECT_TRUE(pipe.whole());
-    EXPECT_EQ(lines, Split(text)) << read_limit;
-    EXPECT_EQ(teed, lines) << read_limit;
-  }
-}
-
-// A writer that stops half-way ends the other reader's bytes there, not whole;
-// a reader that gives up never makes the writer wait.
-TEST(LineReaderTest, APipeEndsWhereItsWriterStoppedOrItsReaderGaveUp) {
-  std::string chunk(100000, 'x');
-  chunk += "\n";
-  BytePipe half;
-  std::vector<std::string> teed;
-  std::thread other = ReadLinesOf(half, teed);
-  half.Write(chunk);
-  half.Write("a partial li");
-  half.Close(false);
-  other.join();
-  EXPECT_FALSE(half.whole());
-  EXPECT_EQ(teed, (std::vector<std::string>{chunk.substr(0, 100000), "a partial li"}));
-
-  BytePipe abandoned;
-  abandoned.Abandon();
-  for (int k = 0; k < 100; ++k) abandoned.Write(chunk);  // more than may wait: returns
-  abandoned.Close(true);
-  char byte;
-  EXPECT_EQ(abandoned.Read(&byte, 1), 0u);
-}
-
-// A pipe's writer waits while its reader falls behind: 60 MB written into a
-// pipe nobody reads are not all written a second later, and are read whole
-// once the reader comes.
-TEST(LineReaderTest, APipesWriterWaitsForItsReader) {
-  BytePipe pipe;
-  std::atomic<bool> all_written = false;
-  std::thread writer([&] {
-    const std::string block(60000, 'x');
-    for (int k = 0; k < 1000; ++k) pipe.Write(block);
-    all_written = true;
-    pipe.Close(true);
-  });
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_FALSE(all_written) << "the writer went on while nobody read";
-  std::vector<char> into(1 << 20);
-  size_t total = 0;
-  while (size_t n = pipe.Read(into.data(), into.size())) total += n;
-  writer.join();
-  EXPECT_EQ(total, 60000u * 1000u);
-  EXPECT_TRUE(pipe.whole());
 }
 
 TEST(LineReaderTest, RewindStartsOverAtTheFirstLine) {

@@ -1,98 +1,115 @@
 #include "collect/held_counts.h"
 
-#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include "base/run_error.h"
-#include "store/record_codec.h"
+#include "store/echo_store.h"
 
 namespace hubtally {
 namespace {
 
-constexpr const char* kHeldCountsName = "temporary file of the counts held for a later pass";
+constexpr const char* kHeldCountsName = "temporary file of the counts held for their mode's turn";
+
+// A file of no name in $TMPDIR (/tmp when unset), gone with its last
+// descriptor; or the error number.
+int MakeAnonymousFile(int& fd) {
+  const char* env = std::getenv("TMPDIR");
+  const std::string dir = env != nullptr && *env != '\0' ? env : "/tmp";
+  fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return 0;
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+  // A file system without unnamed files: a named one, unlinked at once.
+  std::string path = dir + "/hubtally-counts-XXXXXX";
+  fd = ::mkostemp(path.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::unlink(path.c_str());
+  return 0;
+}
 
 }  // namespace
 
-HeldCounts::HeldCounts(HeldCounts&& other) noexcept
-    : memory_(std::move(other.memory_)),
-      used_(std::exchange(other.used_, 0)),
-      file_(std::exchange(other.file_, nullptr)),
-      file_used_(std::exchange(other.file_used_, false)),
-      file_bytes_(std::exchange(other.file_bytes_, 0)) {}
-
-HeldCounts::~HeldCounts() {
-  if (file_) std::fclose(file_);
+HoldingSpace::~HoldingSpace() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
-void HeldCounts::Add(std::string_view address, NodeCount what, int32_t amount) {
-  if (!memory_) TakeMemory();
-  uint8_t* out = memory_.get() + used_;
-  used_ += kCountSize;
-  out[0] = static_cast<uint8_t>(what);
-  PutText(out + 1, address, kNodeNameWidth);
-  PutInt32LE(out + 20, amount);
-  if (used_ == kMemoryBytes) FlushToFile();
+bool HoldingSpace::KeepsAnotherChunk() {
+  if (kept_ + kChunkBytes > memory_) return false;
+  kept_ += kChunkBytes;
+  return true;
 }
 
-void HeldCounts::TakeMemory() { memory_ = std::make_unique_for_overwrite<uint8_t[]>(kMemoryBytes); }
-
-HeldCount HeldCounts::Decode(const uint8_t* count) {
-  return {static_cast<NodeCount>(count[0]), GetText(count + 1, kNodeNameWidth),
-          GetInt32LE(count + 20)};
-}
-
-void HeldCounts::FlushToFile() {
-  if (!file_) {
-    file_ = std::tmpfile();
-    if (!file_) throw FileError(errno, kHeldCountsName);
+uint64_t HoldingSpace::Write(const uint8_t* bytes, size_t size) {
+  if (fd_ < 0) {
+    if (int error = MakeAnonymousFile(fd_); error != 0) throw FileError(error, kHeldCountsName);
   }
-  if (std::fwrite(memory_.get(), 1, used_, file_) != used_) {
-    throw FileError(errno, kHeldCountsName);
+  const uint64_t at = file_bytes_;
+  for (size_t done = 0; done < size;) {
+    ssize_t n = ::pwrite(fd_, bytes + done, size - done, static_cast<off_t>(at + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw FileError(n < 0 ? errno : ENOSPC, kHeldCountsName);
+    done += static_cast<size_t>(n);
   }
-  file_used_ = true;
-  file_bytes_ += used_;
+  file_bytes_ += size;
+  return at;
+}
+
+void HoldingSpace::Read(uint64_t at, uint8_t* into, size_t size) {
+  for (size_t done = 0; done < size;) {
+    ssize_t n = ::pread(fd_, into + done, size - done, static_cast<off_t>(at + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw FileError(n < 0 ? errno : EIO, kHeldCountsName);
+    done += static_cast<size_t>(n);
+  }
+}
+
+void HeldRecords::NextChunk() {
+  if (filling_) {
+    if (space_->KeepsAnotherChunk()) {
+      kept_.push_back(std::move(filling_));
+      kept_sizes_.push_back(used_);
+    } else {
+      in_file_.push_back({space_->Write(filling_.get(), used_), used_});
+    }
+  }
+  if (!filling_) filling_ = std::make_unique_for_overwrite<uint8_t[]>(HoldingSpace::kChunkBytes);
   used_ = 0;
 }
 
-void HeldCounts::AppendStored(const uint8_t* bytes, size_t size) {
-  while (size > 0) {
-    if (!memory_) TakeMemory();
-    const size_t take = std::min(kMemoryBytes - used_, size);
-    std::memcpy(memory_.get() + used_, bytes, take);
-    used_ += take;
-    bytes += take;
-    size -= take;
-    if (used_ == kMemoryBytes) FlushToFile();
+void HeldNodeCounts::Add(std::string_view address, NodeCount what, int32_t amount, int32_t size) {
+  address = address.substr(0, kNodeNameWidth);
+  const size_t bytes = 2 + address.size() + (amount != 0 ? 4 : 0) + (size != 0 ? 4 : 0);
+  uint8_t* out = records_.Room(bytes);
+  out[0] = static_cast<uint8_t>(static_cast<uint8_t>(what) | (amount != 0 ? 0x40 : 0) |
+                                (size != 0 ? 0x80 : 0));
+  out[1] = static_cast<uint8_t>(address.size());
+  if (!address.empty()) std::memcpy(out + 2, address.data(), address.size());
+  out += 2 + address.size();
+  if (amount != 0) {
+    PutInt32LE(out, amount);
+    out += 4;
   }
+  if (size != 0) PutInt32LE(out, size);
 }
 
-void HeldCounts::MoveTo(HeldCounts& to) {
-  ReplayFileChunks(
-      [](const uint8_t* chunk, size_t size, void* context) {
-        static_cast<HeldCounts*>(context)->AppendStored(chunk, size);
-      },
-      &to);
-  to.AppendStored(memory_.get(), used_);
-  used_ = 0;
-}
-
-void HeldCounts::ReplayFileChunks(void (*each)(const uint8_t*, size_t, void*), void* context) {
-  if (!file_used_) return;
-  if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) {
-    throw FileError(errno, kHeldCountsName);
-  }
-  auto chunk = std::make_unique_for_overwrite<uint8_t[]>(kReplayChunkBytes);
-  size_t n;
-  while ((n = std::fread(chunk.get(), 1, kReplayChunkBytes, file_)) > 0) {
-    each(chunk.get(), n - n % kCountSize, context);
-  }
-  if (std::ferror(file_)) throw FileError(EIO, kHeldCountsName);
-  std::fclose(file_);
-  file_ = nullptr;
-  file_used_ = false;
-  file_bytes_ = 0;
+void HeldEchoCounts::Add(EchoCountKind kind, std::string_view echo, std::string_view network) {
+  echo = echo.substr(0, kEchoNameWidth);
+  network = network.substr(0, kNetworkNameWidth);
+  const bool changed = network != network_;
+  const size_t bytes = 2 + echo.size() + (changed ? 1 + network.size() : 0);
+  uint8_t* out = records_.Room(bytes);
+  out[0] = static_cast<uint8_t>(static_cast<uint8_t>(kind) | (changed ? 0x80 : 0));
+  out[1] = static_cast<uint8_t>(echo.size());
+  if (!echo.empty()) std::memcpy(out + 2, echo.data(), echo.size());
+  if (!changed) return;
+  out += 2 + echo.size();
+  out[0] = static_cast<uint8_t>(network.size());
+  if (!network.empty()) std::memcpy(out + 1, network.data(), network.size());
+  network_.assign(network);
 }
 
 }  // namespace hubtally

@@ -1,10 +1,11 @@
-#include "collect/address_collector.h"
+#include "collect/address_list.h"
 
 #include <algorithm>
+#include <array>
 
-#include "base/marker_scan.h"
 #include "base/number.h"
 #include "base/text_field.h"
+#include "store/record_codec.h"
 
 namespace hubtally {
 namespace {
@@ -79,21 +80,33 @@ bool AddressLine::Next(AnnouncedAddress& out) {
   return true;
 }
 
-void AddressCounter::Count(std::string_view line) {
+void AddressList::CountLine(std::string_view line) {
   AddressLine addresses(line);
   AnnouncedAddress a;
-  while (addresses.Next(a)) store_.CountAnnouncement(a.zone, a.net, a.node, a.network, a.first);
+  while (addresses.Next(a)) {
+    const std::string_view network = a.network.substr(0, kNetworkNameWidth);
+    std::array<uint8_t, 12> numbers;
+    PutInt32LE(numbers.data() + 0, a.zone);
+    PutInt32LE(numbers.data() + 4, a.net);
+    PutInt32LE(numbers.data() + 8, a.node);
+    key_.assign(numbers.begin(), numbers.end());
+    key_.append(network);
+    if (std::optional<RecordIndex> k = index_.Find(key_)) {
+      ++entries_[static_cast<size_t>(*k - 1)].seen;
+      continue;
+    }
+    entries_.push_back({a.zone, a.net, a.node, std::string(network), 1, a.first});
+    index_.Add(key_, static_cast<RecordIndex>(entries_.size()));
+  }
 }
 
-void CountAddressLog(LineReader& log, AddressStore& store, PlusLineDate& date) {
-  AddressCounter counter(store);
-  bool dating = true;
-  std::string_view line;
-  while (log.Next(line)) {
-    if (dating) dating = date.Look(line);
-    counter.Line(log, line);
+void AddressList::CountInto(AddressStore& store) const {
+  for (const Entry& e : entries_) {
+    store.CountAnnouncement(e.zone, e.net, e.node, e.network, e.first_on_line);
+    for (uint64_t k = 1; k < e.seen; ++k) {
+      store.CountAnnouncement(e.zone, e.net, e.node, e.network, false);
+    }
   }
-  log.Close();
 }
 
 }  // namespace hubtally

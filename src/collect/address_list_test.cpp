@@ -1,11 +1,13 @@
-#include "collect/address_collector.h"
+#include "collect/address_list.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "base/line_reader.h"
+#include "collect/log_counts.h"
 #include "store/address_store.h"
 #include "support/temp_dir.h"
 
@@ -137,19 +139,27 @@ TEST(AddressDateTest, ReadsUntilTheDateIsSetAndOneLineWhenItAlreadyIs) {
   }
 }
 
-class AddressCollectorTest : public testing::Test {
+class AddressListTest : public testing::Test {
  protected:
-  AddressCollectorTest() : in_dir_(dir_.path()) { EXPECT_EQ(store_.Create(kAddressTallyFile), 0); }
+  AddressListTest() : in_dir_(dir_.path()) { EXPECT_EQ(store_.Create(kAddressTallyFile), 0); }
 
-  // One log read as the T mode reads it, the date handed on from log to log.
+  // One log read as a run reads it for the T mode (a poll log when it is
+  // fidopoll.log) and written as the T mode writes it, the date handed on
+  // from log to log.
   void Collect(const std::string& name, const std::string& content) {
     dir_.Write(name, content);
     LineReader log;
     ASSERT_EQ(log.Open(name), 0);
+    const LogKind kind = name == "fidopoll.log" ? LogKind::kPoll : LogKind::kServer;
+    LogReaders readers;
+    readers.addresses = true;
+    LogCounts counts(kind, readers);
+    const std::atomic<bool> cancel = false;
+    ReadHostLog(kind, log, OwnAddresses{}, cancel, counts);
     PlusLineDate scan(10, date_);
-    CountAddressLog(log, store_, scan);
+    counts.list_dates.ShowTo(scan);
     date_ = scan.date();
-    EXPECT_FALSE(log.is_open());
+    WriteAddresses(counts, store_);
   }
   std::vector<AddressTally> Entries() {
     return TallyFile<AddressCodec>::Load(kAddressTallyFile, 1, store_.LastRecord());
@@ -161,7 +171,7 @@ class AddressCollectorTest : public testing::Test {
   std::string date_;
 };
 
-TEST_F(AddressCollectorTest, CountsEveryAnnouncementAcrossLogsIntoOneList) {
+TEST_F(AddressListTest, CountsEveryAnnouncementAcrossLogsIntoOneList) {
   Collect("mis.log",
           "  start\n"
           "+ 2019.10.21 12:45:32 BINKP 10 Remote ADR 700:100/1@agoranet 4:902/26@fidonet\r\n"
@@ -192,7 +202,7 @@ TEST_F(AddressCollectorTest, CountsEveryAnnouncementAcrossLogsIntoOneList) {
   }
 }
 
-TEST_F(AddressCollectorTest, OnlyAnEntryAppendedForTheFirstAddressOfALineIsMarkedFirst) {
+TEST_F(AddressListTest, OnlyAnEntryAppendedForTheFirstAddressOfALineIsMarkedFirst) {
   Collect("mis.log", "a ADR 5:5/5@x 1:2/3@a\nb ADR 1:2/3@b 6:6/6@y\n");
   auto e = Entries();
   ASSERT_EQ(e.size(), 4u);
@@ -205,7 +215,7 @@ TEST_F(AddressCollectorTest, OnlyAnEntryAppendedForTheFirstAddressOfALineIsMarke
   EXPECT_EQ(e[3].first_on_line, 0);  // 6:6/6@y
 }
 
-TEST_F(AddressCollectorTest, ALogWithoutAddressLinesLeavesTheListEmpty) {
+TEST_F(AddressListTest, ALogWithoutAddressLinesLeavesTheListEmpty) {
   Collect("mis.log", "+ \n+ 2019.10.21\n x ADR\n");
   EXPECT_EQ(date_, "2019.10.21");
   EXPECT_EQ(store_.LastRecord(), 0);

@@ -18,38 +18,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "base/line_reader.h"
-#include "base/marker_scan.h"
-#include "base/report_date.h"
 #include "store/address_store.h"
+#include "store/first_record_index.h"
 
 namespace hubtally {
 
-// The counting of one log, a line at a time, each line the one the log's
-// reader served last (so another counter may look at the same lines).
-class AddressCounter {
- public:
-  explicit AddressCounter(AddressStore& store) : store_(store) {}
-
-  void Line(const LineReader& log, std::string_view line) {
-    if (Wants(log, line)) Count(line);
-  }
-
-  // Line in two halves, which may run on two threads: Wants touches only the
-  // search state, Count only the store.
-  bool Wants(const LineReader& log, std::string_view line) { return address_line_.In(log, line); }
-  void Count(std::string_view line);
-
- private:
-  AddressStore& store_;
-  MarkerScan address_line_{" ADR "};  // most lines are none: searched ahead
-};
-
-// Reads `log` once, from its first line to its last, into `store`, and closes
-// it. Every line is also shown to `date` until it has its date.
-void CountAddressLog(LineReader& log, AddressStore& store, PlusLineDate& date);
+inline constexpr std::string_view kAddressMarker = " ADR ";
 
 struct AnnouncedAddress {
   int32_t zone = 0;
@@ -95,6 +73,33 @@ class AddressLine {
   bool first_ = true;
   Seeker colon_, slash_, node_end_, at_sign_, space_;
   NumberAt net_, node_;
+};
+
+// The addresses one log announced, each network address with how often and
+// whether its first sighting was the first address of its line, in the order
+// first seen: what the T mode counts of the log, kept until its turn.
+class AddressList {
+ public:
+  // Counts the addresses of `line`, an address line.
+  void CountLine(std::string_view line);
+
+  // Counts every announcement into `store`, as counting the log's lines into
+  // it one by one would. An entry's first sighting is the only one whose
+  // place on its line can matter: the store marks an entry only when it
+  // makes the first of its address, and that is the first sighting of a
+  // network address the store lacks.
+  void CountInto(AddressStore& store) const;
+
+ private:
+  struct Entry {
+    int32_t zone, net, node;
+    std::string network;  // cut to 8
+    uint64_t seen;
+    bool first_on_line;  // of the first sighting
+  };
+  std::vector<Entry> entries_;
+  FirstRecordIndex index_;  // the numbers' 12 bytes and the network: the entry's place + 1
+  std::string key_;         // reused search key
 };
 
 }  // namespace hubtally

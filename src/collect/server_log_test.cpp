@@ -1,9 +1,12 @@
+#include "collect/server_log.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "base/text_field.h"
-#include "collect/node_collectors.h"
+#include "collect/log_counts.h"
 #include "collect/node_count_rules.h"
 #include "support/scratch_run.h"
 #include "support/small_random.h"
@@ -86,18 +89,31 @@ std::string RandomServerLog(uint32_t seed, int lines) {
   return log;
 }
 
+// Reads the server log `name` as a run's reading does, for the N mode, and
+// writes its counts as the N mode does at its turn.
+void ReadAndWrite(const std::string& name, NodeStore& store, ActivityLog& activity_log,
+                  size_t held_memory = kHeldMemory) {
+  LineReader server_log;
+  ASSERT_EQ(server_log.Open(name), 0);
+  LogReaders readers;
+  readers.nodes = true;
+  LogCounts counts(LogKind::kServer, readers, held_memory);
+  const std::atomic<bool> cancel = false;
+  ReadHostLog(LogKind::kServer, server_log, OwnAddresses{}, cancel, counts);
+  WriteNodeCounts(LogKind::kServer, counts, store, activity_log);
+}
+
 // Reading the log once must leave the tally file and the activity log exactly
-// as fifteen literal passes do.
-void ExpectSameAsLiteralPasses(const std::string& log) {
+// as fifteen literal passes do, with the held counts in memory or, past a
+// chunk, in the temporary file.
+void ExpectSameAsLiteralPasses(const std::string& log, size_t held_memory = kHeldMemory) {
   std::string one_log, one_file;
   {
     ScratchRun one;
     one.dir.Write("mis.log", log);
     NodeStore store(one.log);
     ASSERT_EQ(store.Create(kNodeTallyFile), 0);
-    LineReader server_log;
-    ASSERT_EQ(server_log.Open("mis.log"), 0);
-    CountServerLog(server_log, store, one.log);
+    ReadAndWrite("mis.log", store, one.log, held_memory);
     store.Close();
     one_log = one.LogEvents();
     one_file = one.dir.Read("nodecnt.dat");
@@ -112,18 +128,27 @@ void ExpectSameAsLiteralPasses(const std::string& log) {
   EXPECT_EQ(one_log, literal.LogEvents());
 }
 
-TEST(NodeServerLogTest, OneReadEqualsFifteenLiteralPassesOnMixedLogs) {
+TEST(ServerLogTest, OneReadEqualsFifteenLiteralPassesOnMixedLogs) {
   for (uint32_t seed : {1u, 2u, 3u, 42u, 1234u})
     ExpectSameAsLiteralPasses(RandomServerLog(seed, 400));
 }
 
-TEST(NodeServerLogTest, LaterPassesThatOutgrowMemoryStillReplayInOrder) {
-  std::string log = "x BINKP 2 Authenticating 1:1/1@z\n";
-  for (int i = 0; i < 60000; ++i) log += "x BINKP 9 Receiving: f (" + std::to_string(i) + " b)\n";
-  ExpectSameAsLiteralPasses(log);
+TEST(ServerLogTest, InstancesThatOutgrowTheMemoryStillWriteInOrder) {
+  std::string one_instance = "x BINKP 2 Authenticating 1:1/1@z\n";
+  for (int i = 0; i < 60000; ++i) {
+    one_instance += "x BINKP 9 Receiving: f (" + std::to_string(i) + " b)\n";
+  }
+  ExpectSameAsLiteralPasses(one_instance);
+  ExpectSameAsLiteralPasses(one_instance, HoldingSpace::kChunkBytes);
+  std::string three = "x BINKP 2 Authenticating 1:1/1@z\n";
+  for (int i = 0; i < 20000; ++i) {
+    three +=
+        "x BINKP " + std::to_string(1 + i % 3) + " Receiving: f (" + std::to_string(i) + " b)\n";
+  }
+  ExpectSameAsLiteralPasses(three, HoldingSpace::kChunkBytes);
 }
 
-TEST(NodeServerLogTest, KeyRuleCases) {
+TEST(ServerLogTest, KeyRuleCases) {
   ScratchRun f;
   f.dir.Write("mis.log",
               // instance 12 is not instance 1, nor is a number written with a leading zero
@@ -141,9 +166,7 @@ TEST(NodeServerLogTest, KeyRuleCases) {
               "h BINKP 1 Receiving: i (3 bytes)\n");
   NodeStore store(f.log);
   ASSERT_EQ(store.Create(kNodeTallyFile), 0);
-  LineReader server_log;
-  ASSERT_EQ(server_log.Open("mis.log"), 0);
-  CountServerLog(server_log, store, f.log);
+  ReadAndWrite("mis.log", store, f.log);
   std::string events = f.LogEvents();
   std::string pass1 = events.substr(0, events.find("node# 2"));
   EXPECT_EQ(pass1,

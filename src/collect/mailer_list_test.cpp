@@ -1,26 +1,40 @@
-#include "collect/mailer_collector.h"
+#include "collect/mailer_list.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "base/line_reader.h"
+#include "collect/log_counts.h"
 #include "store/mailer_store.h"
 #include "support/temp_dir.h"
 
 namespace hubtally {
 namespace {
 
-class MailerCollectorTest : public testing::Test {
+// The M mode's reading of its logs, one after another, into one list file
+// with its blank record, as a run reads and writes them.
+class MailerListTest : public testing::Test {
  protected:
-  MailerCollectorTest() : in_dir_(dir_.path()) {
+  MailerListTest() : in_dir_(dir_.path()) {
     EXPECT_EQ(store_.Create(kMailerTallyFile), 0);
     store_.WriteBlankRecord();
   }
 
+  // Reads `name` as a run reads it for the M mode (a poll log when it is
+  // fidopoll.log), writes its list, and shows its date lines to `date`.
   void Collect(const std::string& name, const std::string& content, PlusLineDate* date = nullptr) {
     dir_.Write(name, content);
     LineReader log;
     ASSERT_EQ(log.Open(name), 0);
-    CountMailerLog(log, store_, date);
+    const LogKind kind = name == "fidopoll.log" ? LogKind::kPoll : LogKind::kServer;
+    LogReaders readers;
+    readers.mailers = true;
+    LogCounts counts(kind, readers);
+    const std::atomic<bool> cancel = false;
+    ReadHostLog(kind, log, OwnAddresses{}, cancel, counts);
+    if (date) counts.list_dates.ShowTo(*date);
+    WriteMailers(counts, store_);
   }
   std::vector<MailerTally> Records() {
     return TallyFile<MailerCodec>::Load(kMailerTallyFile, 1, store_.LastRecord());
@@ -31,7 +45,7 @@ class MailerCollectorTest : public testing::Test {
   MailerStore store_;
 };
 
-TEST_F(MailerCollectorTest, TheNameIsEverythingAfterTheFirstMarkerCutToFifty) {
+TEST_F(MailerListTest, TheNameIsEverythingAfterTheFirstMarkerCutToFifty) {
   std::string long_name(60, 'L');
   Collect("mis.log",
           "  BINKP 1 Remote Mailer binkd/1.1a-99 (linux)\n"
@@ -57,7 +71,7 @@ TEST_F(MailerCollectorTest, TheNameIsEverythingAfterTheFirstMarkerCutToFifty) {
   EXPECT_EQ(r[3].seen, 2);
 }
 
-TEST_F(MailerCollectorTest, LogsOfOneRunCountIntoOneList) {
+TEST_F(MailerListTest, LogsOfOneRunCountIntoOneList) {
   Collect("mis.log", "Mailer A\nMailer B\n");
   Collect("fidopoll.log", "x Mailer B\nx Mailer B\nx Mailer C\n");
   Collect("empty.log", "");
@@ -71,7 +85,7 @@ TEST_F(MailerCollectorTest, LogsOfOneRunCountIntoOneList) {
   EXPECT_EQ(dir_.Read(kMailerTallyFile).size(), 5u * 56);
 }
 
-TEST_F(MailerCollectorTest, TheDateScanTakesTheFirstPlusLineWhileTheMailersAreCounted) {
+TEST_F(MailerListTest, TheDateScanTakesTheFirstPlusLineWhileTheMailersAreCounted) {
   struct Case {
     std::string log, after;
   } cases[] = {
