@@ -19,6 +19,7 @@ LogReadings::LogReadings(const RunContext& run, Executor& workers) : run_(run), 
     read.open_error = read.reader->Open(read.path);
   }
   HandInUpTo(1 + kReadAhead);
+  if (!logs_.empty()) HandIn(logs_.front());
 }
 
 LogReadings::~LogReadings() {
@@ -35,18 +36,21 @@ std::vector<size_t> LogReadings::Of(DataMode mode) const {
   return places;
 }
 
+void LogReadings::HandIn(Log& log) {
+  if (log.open_error != 0) return;
+  log.counts = workers_.Submit([kind = log.log.log->kind, readers = log.readers,
+                                reader = std::move(log.reader), &own = run_.settings.own_addresses,
+                                &cancel = cancel_] {
+    LogCounts counts(kind, readers);
+    ReadHostLog(kind, *reader, own, cancel, counts);
+    return counts;
+  });
+}
+
 void LogReadings::HandInUpTo(size_t end) {
-  for (; handed_in_ < std::min(end, logs_.size()); ++handed_in_) {
-    Log& log = logs_[handed_in_];
-    if (log.open_error != 0) continue;
-    log.counts = workers_.Submit([kind = log.log.log->kind, readers = log.readers,
-                                  reader = std::move(log.reader),
-                                  &own = run_.settings.own_addresses, &cancel = cancel_] {
-      LogCounts counts(kind, readers);
-      ReadHostLog(kind, *reader, own, cancel, counts);
-      return counts;
-    });
-  }
+  // The first log is handed in by the constructor, after the next ones.
+  handed_in_ = std::max<size_t>(handed_in_, 1);
+  for (; handed_in_ < std::min(end, logs_.size()); ++handed_in_) HandIn(logs_[handed_in_]);
 }
 
 LogCounts& LogReadings::CountsFor(size_t place, DataMode mode) {

@@ -8,7 +8,10 @@
 //
 // The readings run a few logs ahead of the modes' turns, so that the counts
 // held in memory stay bounded however many logs there are. With one thread
-// each log is read when the first mode that reads it takes its counts.
+// each log is read when the first mode that reads it takes its counts; with
+// more, the first log's reading is handed in after the next ones, so that
+// the main thread, which wants its counts first, reads it itself while the
+// workers start on the others.
 #pragma once
 
 #include <atomic>
@@ -52,8 +55,9 @@ class LogReadings {
     Future<LogCounts> counts;
   };
   // Logs read ahead of the one whose counts a mode takes.
-  static constexpr size_t kReadAhead = 4;
+  static constexpr size_t kReadAhead = 6;
 
+  void HandIn(Log& log);        // its reading, to the executor
   void HandInUpTo(size_t end);  // the readings of the logs before `end`
 
   const RunContext& run_;

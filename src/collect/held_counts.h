@@ -32,7 +32,7 @@
 namespace hubtally {
 
 // The chunks of one reading's counts kept in memory, at most.
-inline constexpr size_t kHeldMemory = size_t{8} << 20;
+inline constexpr size_t kHeldMemory = size_t{4} << 20;
 
 // What one reading's counts share: the memory bound and the temporary file.
 class HoldingSpace {
