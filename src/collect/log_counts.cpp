@@ -19,6 +19,12 @@ void CountInto(HeldNodeCounts& counts, NodeStore& store, NewNodeText words) {
   });
 }
 
+// Once the E and N modes have written their counts, the temporary file of
+// the reading goes: nothing reads it again.
+void ReleaseHeldCounts(LogCounts& counts) {
+  if (!counts.echoes && counts.nodes.empty()) counts.space.reset();
+}
+
 // A failed reading's failure, where the counts it made up to it end.
 void ThrowFailure(const LogCounts& counts) {
   if (counts.failure) std::rethrow_exception(counts.failure);
@@ -67,6 +73,8 @@ void WriteEchoCounts(LogCounts& counts, EchoStore& store) {
         return store.CountDupe(c.echo, c.network);
     }
   });
+  counts.echoes.reset();
+  ReleaseHeldCounts(counts);
   ThrowFailure(counts);
 }
 
@@ -92,6 +100,8 @@ void WriteNodeCounts(LogKind kind, LogCounts& counts, NodeStore& store, Activity
       CountInto(counts.nodes.front(), store, QwkLogNewNodeText);
       break;
   }
+  counts.nodes.clear();
+  ReleaseHeldCounts(counts);
   ThrowFailure(counts);
 }
 
