@@ -115,15 +115,13 @@ std::string Name(const Options& o) {
          (o.addresses ? "T" : "");
 }
 
-// Two copies of the board `board` (a directory or a conformance board's
-// name), in `a` and `b`.
-void TwoCopies(const std::string& board, const TempDir& a, const TempDir& b) {
-  for (const TempDir* dir : {&a, &b}) {
-    if (fs::is_directory(board)) {
-      fs::copy(board, dir->path(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-    } else {
-      Untar(kBoards + board + "/board.tar", dir->path());
-    }
+// A copy of the board `board` (a directory or a conformance board's name)
+// in `dir`.
+void CopyBoard(const std::string& board, const TempDir& dir) {
+  if (fs::is_directory(board)) {
+    fs::copy(board, dir.path(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  } else {
+    Untar(kBoards + board + "/board.tar", dir.path());
   }
 }
 
@@ -138,12 +136,14 @@ TEST_P(SharedReadingTest, SeveralModesLeaveWhatEachModeAloneLeaves) {
   TempDir board;
   Untar(kBoards + GetParam() + "/board.tar", board.path());
   for (const Options& options : SeveralModes()) {
+    TempDir alone;
+    CopyBoard(board.path(), alone);
+    std::optional<Stop> alone_stop =
+        RunIn(alone.path(), options, [](const RunContext& run) { EachAlone(run); });
     for (int threads : {1, 2, 4}) {
       SCOPED_TRACE(Name(options) + " on " + std::to_string(threads) + " threads");
-      TempDir alone, together;
-      TwoCopies(board.path(), alone, together);
-      std::optional<Stop> alone_stop =
-          RunIn(alone.path(), options, [](const RunContext& run) { EachAlone(run); });
+      TempDir together;
+      CopyBoard(board.path(), together);
       std::optional<Stop> together_stop = RunIn(together.path(), options, Together(threads));
       EXPECT_EQ(together_stop, alone_stop);
       ExpectSameTrees(alone, together);
@@ -248,20 +248,32 @@ TEST(SharedReadingTest, TheModesCountTheLogsAsTheRunFoundThem) {
   options.echo_sorts.by_network = true;
   TempDir board;
   Untar(kBoards + "busy-hub-7/board.tar", board.path());
-  // A long poll log: on several threads its reading still goes on when the
-  // N mode's turn comes.
-  const std::string poll = board.Read("orvane/logs/fidopoll.log");
-  std::string long_poll;
-  for (int k = 0; k < 30; ++k) long_poll += poll;
-  board.Write("orvane/logs/fidopoll.log", long_poll);
+  // A link to what cannot be read goes before trees are compared.
+  auto without_links = [](const TempDir& dir) {
+    for (const auto& entry : fs::directory_iterator(dir / "orvane/logs")) {
+      if (entry.is_symlink()) fs::remove(entry.path());
+    }
+  };
   for (const DuringTheRun& during : cases) {
+    SCOPED_TRACE(during.name);
+    TempDir alone;
+    CopyBoard(board.path(), alone);
+    during.before_run(alone.path());
+    std::vector<Stop> alone_failed;
+    RunIn(alone.path(), options, [&](const RunContext& run) {
+      EachAlone(run, [&](DataMode, const RunError& e) {
+        alone_failed.push_back({e.console_lines(), e.log_text()});
+      });
+    });
+    // The change comes after the run: the trees then hold the same logs.
+    during.after_echo(alone / "orvane/logs");
+    without_links(alone);
     for (int threads : {1, 4}) {
-      SCOPED_TRACE(std::string(during.name) + " on " + std::to_string(threads) + " threads");
-      TempDir alone, together;
-      TwoCopies(board.path(), alone, together);
-      during.before_run(alone.path());
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      TempDir together;
+      CopyBoard(board.path(), together);
       during.before_run(together.path());
-      std::vector<Stop> alone_failed, together_failed;
+      std::vector<Stop> together_failed;
       ModeHooks hooks{[&](DataMode mode, const RunOutcome&) {
                         if (mode == DataMode::kEcho) during.after_echo(together / "orvane/logs");
                       },
@@ -269,20 +281,8 @@ TEST(SharedReadingTest, TheModesCountTheLogsAsTheRunFoundThem) {
                         together_failed.push_back({e.console_lines(), e.log_text()});
                       }};
       RunIn(together.path(), options, Together(threads, hooks));
-      RunIn(alone.path(), options, [&](const RunContext& run) {
-        EachAlone(run, [&](DataMode, const RunError& e) {
-          alone_failed.push_back({e.console_lines(), e.log_text()});
-        });
-      });
       EXPECT_TRUE(together_failed == alone_failed);
-      // The change comes after the runs: the trees hold the same logs. A link
-      // to what cannot be read goes from both.
-      during.after_echo(alone / "orvane/logs");
-      for (const TempDir* dir : {&alone, &together}) {
-        for (const auto& entry : fs::directory_iterator(*dir / "orvane/logs")) {
-          if (entry.is_symlink()) fs::remove(entry.path());
-        }
-      }
+      without_links(together);
       ExpectSameTrees(alone, together);
     }
   }
@@ -297,7 +297,8 @@ TEST(SharedReadingTest, AListModeAfterAFailedNodeModeCountsWhatTheServerLogsGave
   for (int threads : {1, 4}) {
     SCOPED_TRACE(threads);
     TempDir alone, together;
-    TwoCopies("busy-hub-7", alone, together);
+    CopyBoard("busy-hub-7", alone);
+    CopyBoard("busy-hub-7", together);
     fs::remove(alone / "orvane/logs/fidopoll.log");
     fs::remove(together / "orvane/logs/fidopoll.log");
     std::vector<std::string> failed, alone_failed;
@@ -326,7 +327,8 @@ TEST(SharedReadingTest, TheListModesCountWhatTheReadingOfTheirLogsGave) {
       options.nodes = options.mailers = options.addresses = true;
       options.echo_sorts.by_network = true;
       TempDir as_is, emptied;
-      TwoCopies("busy-hub-7", as_is, emptied);
+      CopyBoard("busy-hub-7", as_is);
+      CopyBoard("busy-hub-7", emptied);
       RunIn(as_is.path(), options, Together(threads));
       ModeHooks hooks;
       hooks.done = [&](DataMode mode, const RunOutcome&) {

@@ -106,26 +106,26 @@ void ReadAndWrite(const std::string& name, NodeStore& store, ActivityLog& activi
 // Reading the log once must leave the tally file and the activity log exactly
 // as fifteen literal passes do, with the held counts in memory or, past a
 // chunk, in the temporary file.
-void ExpectSameAsLiteralPasses(const std::string& log, size_t held_memory = kHeldMemory) {
-  std::string one_log, one_file;
-  {
-    ScratchRun one;
-    one.dir.Write("mis.log", log);
-    NodeStore store(one.log);
-    ASSERT_EQ(store.Create(kNodeTallyFile), 0);
-    ReadAndWrite("mis.log", store, one.log, held_memory);
-    store.Close();
-    one_log = one.LogEvents();
-    one_file = one.dir.Read("nodecnt.dat");
-  }
+void ExpectSameAsLiteralPasses(const std::string& log,
+                               std::initializer_list<size_t> held_memory = {kHeldMemory}) {
   ScratchRun literal;
   literal.dir.Write("mis.log", log);
   NodeStore reference(literal.log);
   ASSERT_EQ(reference.Create(kNodeTallyFile), 0);
   LiteralPasses(literal.log, reference, "mis.log");
   reference.Close();
-  EXPECT_EQ(one_file, literal.dir.Read("nodecnt.dat"));
-  EXPECT_EQ(one_log, literal.LogEvents());
+  const std::string literal_file = literal.dir.Read("nodecnt.dat");
+  const std::string literal_log = literal.LogEvents();
+  for (size_t memory : held_memory) {
+    ScratchRun one;
+    one.dir.Write("mis.log", log);
+    NodeStore store(one.log);
+    ASSERT_EQ(store.Create(kNodeTallyFile), 0);
+    ReadAndWrite("mis.log", store, one.log, memory);
+    store.Close();
+    EXPECT_EQ(one.dir.Read("nodecnt.dat"), literal_file) << memory;
+    EXPECT_EQ(one.LogEvents(), literal_log) << memory;
+  }
 }
 
 TEST(ServerLogTest, OneReadEqualsFifteenLiteralPassesOnMixedLogs) {
@@ -138,14 +138,13 @@ TEST(ServerLogTest, InstancesThatOutgrowTheMemoryStillWriteInOrder) {
   for (int i = 0; i < 60000; ++i) {
     one_instance += "x BINKP 9 Receiving: f (" + std::to_string(i) + " b)\n";
   }
-  ExpectSameAsLiteralPasses(one_instance);
-  ExpectSameAsLiteralPasses(one_instance, HoldingSpace::kChunkBytes);
+  ExpectSameAsLiteralPasses(one_instance, {kHeldMemory, HoldingSpace::kChunkBytes});
   std::string three = "x BINKP 2 Authenticating 1:1/1@z\n";
   for (int i = 0; i < 20000; ++i) {
     three +=
         "x BINKP " + std::to_string(1 + i % 3) + " Receiving: f (" + std::to_string(i) + " b)\n";
   }
-  ExpectSameAsLiteralPasses(three, HoldingSpace::kChunkBytes);
+  ExpectSameAsLiteralPasses(three, {HoldingSpace::kChunkBytes});
 }
 
 TEST(ServerLogTest, KeyRuleCases) {

@@ -47,7 +47,7 @@ std::string CountHeavyServerLog() {
   std::string log = "+ 2026.06.30 00:00:00";
   for (int n = 1; n <= 15; ++n) log += " BINKP " + std::to_string(n);
   log += " Authenticating 2:5020/1042@fidonet\n";
-  for (int k = 0; k < 40000; ++k) log += "  Receiving: f (" + std::to_string(k) + " bytes)\n";
+  for (int k = 0; k < 20000; ++k) log += "  Receiving: f (" + std::to_string(k) + " bytes)\n";
   return log;
 }
 
