@@ -53,6 +53,7 @@ void WriteUsage(const ProgramIdentity& program, std::ostream& out) {
          "  WebPage=         the statistics web page, written by every run of a data mode\n"
          "  Metrics=         the Prometheus textfile, written at the end of every run of a\n"
          "                   data mode\n"
+         "  Threads=         the threads that read the host logs, 1 to 64 (the cores)\n"
          "  PostEcho=        the echo the reports are posted to as a mail packet\n"
          "  PostDir=         the directory the packet goes to\n"
          "  PostFrom=        the packet's sender (the sysop's name when empty)\n"

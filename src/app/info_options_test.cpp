@@ -83,8 +83,8 @@ TEST(InfoOptionsTest, UsageNamesEveryModeCommandAndSettingInEightyColumns) {
   }
   for (const char* key :
        {"BBS=", "Sysop=", "LogPath=", "OrvaneLogs=", "NetAddress=", "EchoExclude=",
-        "NetworkExclude=", "History=", "WebPage=", "Metrics=", "PostEcho=", "PostDir=", "PostFrom=",
-        "PostTo=", "PostPassword=", "PostCharset="}) {
+        "NetworkExclude=", "History=", "WebPage=", "Metrics=", "Threads=", "PostEcho=", "PostDir=",
+        "PostFrom=", "PostTo=", "PostPassword=", "PostCharset="}) {
     EXPECT_NE(usage.find("\n  " + std::string(key) + " "), std::string::npos) << key;
   }
   for (const std::string& line : SplitLines(usage)) EXPECT_LE(line.size(), 80u) << line;
