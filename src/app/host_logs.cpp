@@ -61,16 +61,6 @@ constexpr HostLog kTable[] = {
 // The rotated server log number `n`.
 std::string RotatedName(int n) { return "mis." + std::to_string(n) + ".log"; }
 
-// Whether any of the modes `options` select reads `log` when present.
-bool ReadByAny(const HostLog& log, const Options& options) {
-  for (size_t k = 0; k < kDataModes; ++k) {
-    if (log.modes[k].use != LogUse::kNone && Selects(options, static_cast<DataMode>(k))) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 bool Selects(const Options& options, DataMode mode) {
@@ -94,25 +84,28 @@ bool LogToRead::ReadBy(DataMode mode) const {
   return use == LogUse::kRequired || (use == LogUse::kWhenPresent && present);
 }
 
+bool LogToRead::ReadByAny(const Options& options) const {
+  for (DataMode mode : kEveryDataMode) {
+    if (Selects(options, mode) && ReadBy(mode)) return true;
+  }
+  return false;
+}
+
 std::vector<LogToRead> LogsToRead(const std::string& host_log_dir, const Options& options) {
   std::vector<LogToRead> logs;
   bool before_present = false;  // the log of the row before
   for (const HostLog& log : kTable) {
     if (log.rotated) {
       for (int n = 2; before_present && PathExists(host_log_dir + RotatedName(n)); ++n) {
-        if (ReadByAny(log, options)) logs.push_back({&log, RotatedName(n), true});
+        LogToRead read{&log, RotatedName(n), true};
+        if (read.ReadByAny(options)) logs.push_back(std::move(read));
       }
       continue;
     }
     const std::string name(log.name);
     before_present = PathExists(host_log_dir + name);
     LogToRead read{&log, name, before_present};
-    for (size_t k = 0; k < kDataModes; ++k) {
-      if (Selects(options, static_cast<DataMode>(k)) && read.ReadBy(static_cast<DataMode>(k))) {
-        logs.push_back(read);
-        break;
-      }
-    }
+    if (read.ReadByAny(options)) logs.push_back(std::move(read));
   }
   return logs;
 }

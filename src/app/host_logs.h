@@ -34,6 +34,8 @@ namespace hubtally {
 
 enum class DataMode { kEcho, kNodes, kMailers, kAddresses };
 inline constexpr size_t kDataModes = 4;
+inline constexpr DataMode kEveryDataMode[kDataModes] = {DataMode::kEcho, DataMode::kNodes,
+                                                        DataMode::kMailers, DataMode::kAddresses};
 
 // Whether `options` select `mode`.
 bool Selects(const Options& options, DataMode mode);
@@ -79,8 +81,10 @@ struct LogToRead {
   std::string name;    // mis.2.log for the rotated logs' first
   bool present;
 
-  // Whether `mode` reads it in this run: a log it requires, or one present.
+  // Whether `mode` reads it: a log it requires, or one present.
   bool ReadBy(DataMode mode) const;
+  // Whether a mode `options` select reads it.
+  bool ReadByAny(const Options& options) const;
 };
 
 // The logs a run of the modes `options` select reads from `host_log_dir` (a

@@ -10,10 +10,9 @@ LogReadings::LogReadings(const RunContext& run, Executor& workers) : run_(run), 
   for (LogToRead& log : LogsToRead(run.settings.host_log_dir, run.options)) {
     Log& read = logs_.emplace_back();
     read.path = run.settings.host_log_dir + log.name;
-    read.readers = {log.ReadBy(DataMode::kEcho) && run.options.echo,
-                    log.ReadBy(DataMode::kNodes) && run.options.nodes,
-                    log.ReadBy(DataMode::kMailers) && run.options.mailers,
-                    log.ReadBy(DataMode::kAddresses) && run.options.addresses};
+    auto reads = [&](DataMode mode) { return Selects(run.options, mode) && log.ReadBy(mode); };
+    read.readers = {reads(DataMode::kEcho), reads(DataMode::kNodes), reads(DataMode::kMailers),
+                    reads(DataMode::kAddresses)};
     read.log = std::move(log);
     read.reader = std::make_unique<LineReader>();
     read.open_error = read.reader->Open(read.path);

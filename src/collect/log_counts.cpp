@@ -19,12 +19,6 @@ void CountInto(HeldNodeCounts& counts, NodeStore& store, NewNodeText words) {
   });
 }
 
-// Once the E and N modes have written their counts, the temporary file of
-// the reading goes: nothing reads it again.
-void ReleaseHeldCounts(LogCounts& counts) {
-  if (!counts.echoes && counts.nodes.empty()) counts.space.reset();
-}
-
 // A failed reading's failure, where the counts it made up to it end.
 void ThrowFailure(const LogCounts& counts) {
   if (counts.failure) std::rethrow_exception(counts.failure);
@@ -32,8 +26,8 @@ void ThrowFailure(const LogCounts& counts) {
 
 }  // namespace
 
-LogCounts::LogCounts(LogKind kind, LogReaders readers, size_t held_memory)
-    : space(std::make_shared<HoldingSpace>(held_memory)) {
+LogCounts::LogCounts(LogKind kind, LogReaders readers, size_t held_memory) {
+  auto space = std::make_shared<HoldingSpace>(held_memory);
   if (readers.echo && kind == LogKind::kUtility) echoes.emplace(space);
   if (readers.nodes) {
     const int32_t streams = kind == LogKind::kServer ? kServerInstances : 1;
@@ -73,8 +67,7 @@ void WriteEchoCounts(LogCounts& counts, EchoStore& store) {
         return store.CountDupe(c.echo, c.network);
     }
   });
-  counts.echoes.reset();
-  ReleaseHeldCounts(counts);
+  counts.echoes.reset();  // with the last held counts, their file goes
   ThrowFailure(counts);
 }
 
@@ -101,7 +94,6 @@ void WriteNodeCounts(LogKind kind, LogCounts& counts, NodeStore& store, Activity
       break;
   }
   counts.nodes.clear();
-  ReleaseHeldCounts(counts);
   ThrowFailure(counts);
 }
 

@@ -60,10 +60,10 @@ inline constexpr size_t kUtilityDateWidth = 6;
 
 struct LogCounts {
   // Empty parts for the counters of `readers` on a log of `kind`, their held
-  // counts in memory up to `held_memory` bytes.
+  // counts in memory up to `held_memory` bytes together (their temporary
+  // file goes with the last of them).
   LogCounts(LogKind kind, LogReaders readers, size_t held_memory = kHeldMemory);
 
-  std::shared_ptr<HoldingSpace> space;  // of the held counts below
   // E: the echomail counts, and every counted line's totals.
   std::optional<HeldEchoCounts> echoes;
   EchoTotals echo_totals;
