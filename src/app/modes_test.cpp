@@ -288,6 +288,30 @@ TEST(SharedReadingTest, TheModesCountTheLogsAsTheRunFoundThem) {
   }
 }
 
+// A hub that keeps many rotated server logs, more than the readings run
+// ahead of the modes: each is read once, in its turn.
+TEST(SharedReadingTest, ManyRotatedServerLogsAreEachReadInTheirTurn) {
+  Options options;
+  options.echo = options.nodes = options.mailers = options.addresses = true;
+  TempDir board;
+  CopyBoard("busy-hub-7", board);
+  for (int n = 4; n <= 12; ++n) {
+    fs::copy_file(board / ("orvane/logs/mis." + std::to_string(1 + n % 3) + ".log"),
+                  board / ("orvane/logs/mis." + std::to_string(n) + ".log"));
+  }
+  TempDir alone;
+  CopyBoard(board.path(), alone);
+  RunIn(alone.path(), options, [](const RunContext& run) { EachAlone(run); });
+  EXPECT_NE(alone.Read("hubtally.log").find("MIS.LOG file for node# 15"), std::string::npos);
+  for (int threads : {1, 2, 4}) {
+    SCOPED_TRACE(threads);
+    TempDir together;
+    CopyBoard(board.path(), together);
+    EXPECT_EQ(RunIn(together.path(), options, Together(threads)), std::nullopt);
+    ExpectSameTrees(alone, together);
+  }
+}
+
 // A node mode that stops at the missing poll log, with a `failed` hook set
 // as the history import does, leaves the mailer and address modes the lists
 // the server logs gave, as those modes alone find them.

@@ -178,11 +178,13 @@ TEST(SettingsTest, ThreadsTakesANumberFromOneToSixtyFourAndStandsForTheCoresWhen
         << c.line;
   }
   Settings unset;
-  Settings two;
+  Settings one, two;
+  one.threads = 1;
   two.threads = 2;
   const char* was = std::getenv(kThreadsVariable);
   const std::string before = was ? was : "";
   ::setenv(kThreadsVariable, "3", 1);
+  EXPECT_EQ(ThreadsOfRun(one), 1);
   EXPECT_EQ(ThreadsOfRun(two), 2);
   EXPECT_EQ(ThreadsOfRun(unset), 3);
   ::setenv(kThreadsVariable, "many", 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -42,6 +43,39 @@ TEST(ExecutorTest, EveryTaskRunsOnceAndOneThreadRunsThemInTheOrderAsked) {
       for (int k = 19; k >= 0; --k) asked.push_back(k);
       EXPECT_EQ(order, asked);
       for (const std::thread::id& id : ran_on) EXPECT_EQ(id, std::this_thread::get_id());
+    }
+  }
+}
+
+// One thread is the caller's alone: a task waits, unstarted, until its
+// result is asked for, then runs on the caller. With n threads, n - 1
+// workers run tasks without being asked.
+TEST(ExecutorTest, NThreadsAreTheCallerAndNMinusOneWorkers) {
+  for (int threads : {0, 1, 2, 3}) {
+    SCOPED_TRACE(threads);
+    Executor workers(threads);
+    EXPECT_EQ(workers.threads(), std::max(threads, 1));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> started = 0;
+    std::vector<Future<std::thread::id>> tasks;
+    for (int k = 0; k < 4; ++k) {
+      tasks.push_back(workers.Submit([&] {
+        ++started;
+        released.wait();
+        return std::this_thread::get_id();
+      }));
+    }
+    const int workers_expected = std::max(threads, 1) - 1;
+    for (int wait = 0; wait < 2000 && started < workers_expected; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(started, workers_expected);
+    release.set_value();
+    for (auto& task : tasks) task.Get();
+    if (threads <= 1) {
+      EXPECT_EQ(tasks[0].Get(), std::this_thread::get_id());
     }
   }
 }

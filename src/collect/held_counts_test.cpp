@@ -1,6 +1,7 @@
 #include "collect/held_counts.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -123,6 +124,36 @@ TEST(HeldCountsTest, ATemporaryFileThatCannotBeMadeStopsAtTheFirstChunkPastTheMe
   }
   const uint64_t per_chunk = HoldingSpace::kChunkBytes / (2 + 11 + 4);
   EXPECT_EQ(added, 2 * per_chunk);  // the first chunk kept, the second filled
+}
+
+// A temporary file cut short by someone else while the counts wait in it
+// stops their writing with an input/output error, not a wrong count or a
+// loop.
+TEST(HeldCountsTest, ATemporaryFileCutShortStopsTheReplay) {
+  TempDir tmp;
+  TmpdirSetting in_tmp(tmp.path());
+  auto space = std::make_shared<HoldingSpace>(0);
+  HeldNodeCounts nodes(space);
+  for (int k = 0; k < 20000; ++k) nodes.Add("2:5020/1042", NodeCount::kBytesIn, k + 1);
+  // The file has no name: it is found among the process's open files.
+  int cut = 0;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+    if (target.starts_with(tmp.path() + "/")) {
+      cut += ::truncate(fd.path().c_str(), 100) == 0;
+    }
+  }
+  ASSERT_EQ(cut, 1);
+  try {
+    nodes.Replay([](const HeldNodeCount&) {});
+    ADD_FAILURE() << "no stop";
+  } catch (const RunError& error) {
+    EXPECT_EQ(
+        error.console_lines(),
+        (std::vector<std::string>{"File handling error occurred. Details: Input/output error",
+                                  "temporary file of the counts held for their mode's turn"}));
+  }
 }
 
 }  // namespace

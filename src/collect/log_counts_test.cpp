@@ -185,6 +185,32 @@ TEST(LogCountsTest, AFailedReadingWritesWhatItCountedThenStops) {
   EXPECT_EQ(node_events.find("node# 2"), std::string::npos);
 }
 
+// The utility log's date, which the echomail and node reports print: six
+// characters after the first two of its first "+" line that gives any,
+// wherever that line stands, the last one (without a line end) included.
+TEST(LogCountsTest, TheUtilityLogsDateIsItsFirstPlusLineThatGivesOne) {
+  struct Case {
+    std::string log, date;
+  };
+  const Case cases[] = {
+      {"x\n+ \n+ Dec 11 00:14:06 Startup v2.1\n+ Dec 12 00:00:00\n", "Dec 11"},
+      {"  Import #1 to AREA\n+ Dec 13 the last line", "Dec 13"},
+      {"+\n+ \n", ""},
+      {"", ""},
+  };
+  ScratchRun run;
+  for (const Case& c : cases) {
+    run.dir.Write("mutil.log", c.log);
+    LineReader reader;
+    ASSERT_EQ(reader.Open("mutil.log"), 0);
+    LogReaders readers;
+    readers.nodes = true;
+    LogCounts counts(LogKind::kUtility, readers);
+    ReadHostLog(LogKind::kUtility, reader, OwnAddresses{}, kGoOn, counts);
+    EXPECT_EQ(counts.date, c.date) << c.log;
+  }
+}
+
 // A reading whose counts are no longer wanted stops before its next line.
 TEST(LogCountsTest, ACancelledReadingStopsBeforeItsNextLine) {
   ScratchRun run;
