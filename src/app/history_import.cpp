@@ -28,12 +28,9 @@ std::vector<std::pair<int32_t, fs::path>> NumberedDirectories(const fs::path& di
   return out;
 }
 
-constexpr DataMode kEveryMode[] = {DataMode::kEcho, DataMode::kNodes, DataMode::kMailers,
-                                   DataMode::kAddresses};
-
 // The modes the history lacks for the day (all four when `replace`).
 std::vector<DataMode> ModesToRecord(HistoryStore& store, CalendarDay day, bool replace) {
-  std::vector<DataMode> modes(std::begin(kEveryMode), std::end(kEveryMode));
+  std::vector<DataMode> modes(std::begin(kEveryDataMode), std::end(kEveryDataMode));
   if (replace) return modes;
   const std::vector<HistoryMode> recorded = store.RecordedModes(day);
   std::erase_if(modes, [&](DataMode mode) {

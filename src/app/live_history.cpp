@@ -1,6 +1,5 @@
 #include "app/live_history.h"
 
-#include <system_error>
 #include <utility>
 
 #include "app/day_logs.h"
@@ -96,18 +95,15 @@ void LiveHistory::SayNotRecorded(ActivityLog& log) const {
 }
 
 void LiveHistory::ReadPastAhead(int32_t days, bool for_page) {
-  if (CoresAvailable() > 1) read_ahead_plan_ = ReadAheadPlan{days, for_page};
+  if (workers_.threads() > 1) read_ahead_plan_ = ReadAheadPlan{days, for_page};
 }
 
 void LiveHistory::StartReadingAhead() {
   if (!read_ahead_plan_) return;
   const ReadAheadPlan plan = *std::exchange(read_ahead_plan_, std::nullopt);
-  try {
-    reading_ahead_ = std::async(std::launch::async, &LiveHistory::ReadPast, path_, day_, plan.days,
-                                plan.for_page);
-  } catch (const std::system_error&) {
-    // No thread to be had: the report reads it all at its turn.
-  }
+  reading_ahead_ = workers_.Submit([path = path_, day = day_, plan] {
+    return ReadPast(path, day, plan.days, plan.for_page);
+  });
 }
 
 LiveHistory::PastDays LiveHistory::ReadPast(const std::string& path, CalendarDay day, int32_t days,
@@ -126,12 +122,13 @@ LiveHistory::PastDays LiveHistory::ReadPast(const std::string& path, CalendarDay
 const LiveHistory::PastDays* LiveHistory::ReadAhead() {
   if (reading_ahead_.valid()) {
     try {
-      read_ahead_ = reading_ahead_.get();
+      read_ahead_ = reading_ahead_.Get();
     } catch (...) {
       // Whatever went wrong there, the history is read here instead; a
       // problem of the history itself shows up here too and is reported.
       read_ahead_.reset();
     }
+    reading_ahead_ = {};
   }
   return read_ahead_ ? &*read_ahead_ : nullptr;
 }

@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,13 +58,12 @@ class LiveHistory {
   // A run without L: says in the activity log that the day is not recorded.
   void SayNotRecorded(ActivityLog& log) const;
 
-  // Once the first mode is recorded, reads what the trends report over
-  // `days` days (and with `for_page` the web page) shows of the days before
-  // the backup day, on a thread of its own with a connection of its own,
-  // while the later modes run and record. Only on a machine with a second
-  // core, which the first mode (the E mode's counting for the N mode) keeps
-  // busy. Whatever it fails to read, the report reads itself at its turn;
-  // it never reports a problem.
+  // Once the first mode is done, reads what the trends report over `days`
+  // days (and with `for_page` the web page) shows of the days before the
+  // backup day, as a task on the run's executor with a connection of its
+  // own, while the later modes run. Only with more than one thread: on one,
+  // the task would run at the report's turn all the same. Whatever it fails
+  // to read, the report reads itself at its turn; it never reports a problem.
   void ReadPastAhead(int32_t days, bool for_page);
 
   // Writes the trends report over a window of `days` days into the run
@@ -120,7 +118,7 @@ class LiveHistory {
     bool for_page;
   };
   std::optional<ReadAheadPlan> read_ahead_plan_;  // until it is started
-  std::future<PastDays> reading_ahead_;
+  Future<PastDays> reading_ahead_;
   std::optional<PastDays> read_ahead_;
   bool failed_ = false;
 };
