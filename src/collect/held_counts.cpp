@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "base/run_error.h"
 #include "store/echo_store.h"
@@ -68,15 +69,18 @@ void HoldingSpace::Read(uint64_t at, uint8_t* into, size_t size) {
 }
 
 void HeldRecords::NextChunk() {
-  if (filling_) {
-    if (space_->KeepsAnotherChunk()) {
-      kept_.push_back(std::move(filling_));
-      kept_sizes_.push_back(used_);
-    } else {
-      in_file_.push_back({space_->Write(filling_.get(), used_), used_});
-    }
+  auto fresh = [] { return std::make_unique_for_overwrite<uint8_t[]>(HoldingSpace::kChunkBytes); };
+  if (!filling_) {
+    filling_ = fresh();
+  } else if (space_->KeepsAnotherChunk()) {
+    // Whatever memory runs out for, the full chunk stays held.
+    std::unique_ptr<uint8_t[]> next = fresh();
+    kept_.reserve(kept_.size() + 1);
+    kept_sizes_.push_back(used_);
+    kept_.push_back(std::exchange(filling_, std::move(next)));
+  } else {
+    in_file_.push_back({space_->Write(filling_.get(), used_), used_});
   }
-  if (!filling_) filling_ = std::make_unique_for_overwrite<uint8_t[]>(HoldingSpace::kChunkBytes);
   used_ = 0;
 }
 
