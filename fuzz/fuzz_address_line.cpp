@@ -2,7 +2,7 @@
 // is taken from the line itself, and each consumes part of it.
 #include <string_view>
 
-#include "collect/address_collector.h"
+#include "collect/address_list.h"
 #include "support/scratch.h"
 
 using namespace hubtally;
