@@ -102,10 +102,7 @@ void AddressList::CountLine(std::string_view line) {
 
 void AddressList::CountInto(AddressStore& store) const {
   for (const Entry& e : entries_) {
-    store.CountAnnouncement(e.zone, e.net, e.node, e.network, e.first_on_line);
-    for (uint64_t k = 1; k < e.seen; ++k) {
-      store.CountAnnouncement(e.zone, e.net, e.node, e.network, false);
-    }
+    store.CountAnnouncement(e.zone, e.net, e.node, e.network, e.first_on_line, e.seen);
   }
 }
 

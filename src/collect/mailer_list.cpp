@@ -15,9 +15,7 @@ void MailerList::CountLine(std::string_view line) {
 }
 
 void MailerList::CountInto(MailerStore& store) const {
-  for (const Entry& entry : entries_) {
-    for (uint64_t k = 0; k < entry.seen; ++k) store.CountSighting(entry.mailer);
-  }
+  for (const Entry& entry : entries_) store.CountSighting(entry.mailer, entry.seen);
 }
 
 }  // namespace hubtally

@@ -55,16 +55,6 @@ void AddressStore::CreateInMemory() {
   records_.CreateInMemory();
 }
 
-void AddressStore::WriteRecords(const std::vector<AddressTally>& records) {
-  for (size_t k = 1; k < records.size(); ++k) {
-    if (static_cast<RecordIndex>(k) <= records_.LastRecord()) {
-      records_.Put(static_cast<RecordIndex>(k), records[k]);
-    } else {
-      Append(records[k]);
-    }
-  }
-}
-
 void AddressStore::Append(const AddressTally& entry) {
   RecordIndex k = records_.Append(entry);
   // Both indexes keep the first entry of their key, as a scan from record 1 finds it.
@@ -73,17 +63,21 @@ void AddressStore::Append(const AddressTally& entry) {
 }
 
 void AddressStore::CountAnnouncement(int32_t zone, int32_t net, int32_t node,
-                                     std::string_view network, bool first_on_line) {
+                                     std::string_view network, bool first_on_line,
+                                     uint64_t times) {
   network = network.substr(0, kNetworkNameWidth);
-  if (!by_address_.Find(Key(zone, net, node))) {
-    Append({zone, net, node, std::string(network), 1, first_on_line ? 1 : 0});
-    return;
+  const bool known = by_address_.Find(Key(zone, net, node)).has_value();
+  if (known) {
+    if (std::optional<RecordIndex> k = by_network_.Find(Key(zone, net, node, network))) {
+      records_.Update(*k, [&](AddressTally& e) {
+        AddTrueCount(e.seen, e.wraps, static_cast<int64_t>(times));
+      });
+      return;
+    }
   }
-  if (std::optional<RecordIndex> k = by_network_.Find(Key(zone, net, node, network))) {
-    records_.Update(*k, [](AddressTally& e) { CountOn(e.seen, e.wraps, 1); });
-    return;
-  }
-  Append({zone, net, node, std::string(network), 1, 0});
+  AddressTally fresh{zone, net, node, std::string(network), 0, !known && first_on_line ? 1 : 0};
+  AddTrueCount(fresh.seen, fresh.wraps, static_cast<int64_t>(times));
+  Append(fresh);
 }
 
 }  // namespace hubtally

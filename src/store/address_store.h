@@ -54,21 +54,19 @@ class AddressStore {
   // Creates the file empty. Returns 0 or the error number, which the caller
   // words.
   int Create(const std::string& path);
-  // Starts an empty list with no file behind it, for counts gathered before
-  // the file may be made.
+  // Starts an empty list with no file behind it.
   void CreateInMemory();
-  // Writes `records` (the filler record 0 first, as records() gives them) as
-  // the file's entries: what a list kept in memory had counted.
-  void WriteRecords(const std::vector<AddressTally>& records);
 
   // One announcement of zone:net/node@network (`network` as announced, cut
   // here to 8 characters). An address not yet listed under any network gets
   // a new entry seen once, marked first_on_line when it was the first
   // address of its line. Otherwise the sighting counts into the first entry
   // of the same address and network, or, when that network is new for the
-  // address, into a new entry never marked.
+  // address, into a new entry never marked. With `times`, as many
+  // announcements of it, the first as said, the others not first on their
+  // lines: the same entry counted `times` times.
   void CountAnnouncement(int32_t zone, int32_t net, int32_t node, std::string_view network,
-                         bool first_on_line);
+                         bool first_on_line, uint64_t times = 1);
 
   // Gives `table` (entries 1 on, read back from the file) the wraps of the
   // entries counted here: their true counts.

@@ -26,25 +26,22 @@ void MailerStore::CreateInMemory() {
   records_.CreateInMemory();
 }
 
-void MailerStore::WriteRecords(const std::vector<MailerTally>& records) {
-  for (size_t k = 1; k < records.size(); ++k) {
-    records_.Put(static_cast<RecordIndex>(k), records[k]);
-    by_name_.Add(records[k].mailer, static_cast<RecordIndex>(k));
-  }
-}
-
 void MailerStore::WriteBlankRecord() {
   RecordIndex k = records_.Append(MailerTally{});
   by_name_.Add("", k);
 }
 
-void MailerStore::CountSighting(std::string_view mailer) {
+void MailerStore::CountSighting(std::string_view mailer, uint64_t times) {
   mailer = mailer.substr(0, kMailerNameWidth);
   if (std::optional<RecordIndex> k = Find(mailer)) {
-    records_.Update(*k, [](MailerTally& m) { CountOn(m.seen, m.wraps, 1); });
+    records_.Update(*k, [&](MailerTally& m) {
+      AddTrueCount(m.seen, m.wraps, static_cast<int64_t>(times));
+    });
     return;
   }
-  RecordIndex k = records_.Append(MailerTally{std::string(mailer), 1});
+  MailerTally fresh{std::string(mailer), 0};
+  AddTrueCount(fresh.seen, fresh.wraps, static_cast<int64_t>(times));
+  RecordIndex k = records_.Append(fresh);
   by_name_.Add(std::string(mailer), k);
 }
 

@@ -46,19 +46,15 @@ class MailerStore {
   // Creates the file empty, with no record written. Returns 0 or the error
   // number, which the caller words.
   int Create(const std::string& path);
-  // Starts an empty list with no file behind it, for counts gathered before
-  // the file may be made.
+  // Starts an empty list with no file behind it.
   void CreateInMemory();
   // Writes the blank record 1, once the first log is open.
   void WriteBlankRecord();
-  // Writes `records` (the filler record 0 first, as records() gives them) as
-  // the file's records, after the ones it holds: what a list kept in memory
-  // had counted.
-  void WriteRecords(const std::vector<MailerTally>& records);
 
-  // One more sighting of `mailer` (cut to 50 characters, letter case
-  // significant): into its record, or a new record seen once.
-  void CountSighting(std::string_view mailer);
+  // `times` more sightings (at least one) of `mailer` (cut to 50
+  // characters, letter case significant): into its record, or a new record;
+  // as many sightings one by one would.
+  void CountSighting(std::string_view mailer, uint64_t times = 1);
 
   // Gives `table` (records 1 on, read back from the file) the wraps of the
   // records counted here: their true counts.

@@ -105,20 +105,17 @@ TEST(TrueCountTest, NodeCountsAddedUpKeepTheirWraps) {
   EXPECT_EQ(sum.true_counts().connections, 3);
 }
 
-// The mailer and address lists are also counted in memory while an earlier
-// mode reads their logs, and written into the file at their mode's turn:
-// the true counts go with the records.
+// The mailer and address lists of a log are counted apart as it is read,
+// each name or address with how often, and written into the file at their
+// mode's turn a whole count at a time: the true counts go with the records,
+// as sightings one by one would leave them.
 TEST(TrueCountTest, ListsCountedInMemoryKeepTheirTrueCountsIntoTheFile) {
   ScratchRun f;
-  MailerStore gathered;
-  gathered.CreateInMemory();
-  gathered.WriteBlankRecord();
-  gathered.WriteRecords({{}, {}, {"binkd", INT32_MAX}});
-  gathered.CountSighting("binkd");
-  gathered.CountSighting("binkd");
   MailerStore mailers;
   ASSERT_EQ(mailers.Create(kMailerTallyFile), 0);
-  mailers.WriteRecords(gathered.records());
+  mailers.WriteBlankRecord();
+  mailers.CountSighting("binkd", INT32_MAX);
+  mailers.CountSighting("binkd", 2);
   mailers.Close();
   std::vector<MailerTally> mailer_table =
       TallyFile<MailerCodec>::Load(kMailerTallyFile, 1, mailers.LastRecord());
@@ -127,14 +124,12 @@ TEST(TrueCountTest, ListsCountedInMemoryKeepTheirTrueCountsIntoTheFile) {
   mailers.AddTrueCounts(mailer_table);
   EXPECT_EQ(mailer_table[1].true_seen(), int64_t{INT32_MAX} + 2);
 
-  AddressStore announced;
-  announced.CreateInMemory();
-  announced.WriteRecords({{}, {1, 2, 3, "fidonet", INT32_MAX, 1}, {1, 2, 3, "othernet", 4, 0}});
-  announced.CountAnnouncement(1, 2, 3, "fidonet", true);
-  announced.CountAnnouncement(1, 2, 3, "othernet", false);
   AddressStore addresses;
   ASSERT_EQ(addresses.Create(kAddressTallyFile), 0);
-  addresses.WriteRecords(announced.records());
+  addresses.CountAnnouncement(1, 2, 3, "fidonet", true, INT32_MAX);
+  addresses.CountAnnouncement(1, 2, 3, "othernet", true, 4);
+  addresses.CountAnnouncement(1, 2, 3, "fidonet", false);
+  addresses.CountAnnouncement(1, 2, 3, "othernet", true);
   addresses.Close();
   std::vector<AddressTally> address_table =
       TallyFile<AddressCodec>::Load(kAddressTallyFile, 1, addresses.LastRecord());
@@ -143,6 +138,8 @@ TEST(TrueCountTest, ListsCountedInMemoryKeepTheirTrueCountsIntoTheFile) {
   addresses.AddTrueCounts(address_table);
   EXPECT_EQ(address_table[0].true_seen(), int64_t{INT32_MAX} + 1);
   EXPECT_EQ(address_table[1].true_seen(), 5);
+  EXPECT_EQ(address_table[0].first_on_line, 1);  // the address's first entry
+  EXPECT_EQ(address_table[1].first_on_line, 0);
 }
 
 // The echomail totals are counted line by line beside the records; they
