@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -120,6 +121,12 @@ TEST(ExecutorTest, AFutureNeverOutlivesItsTask) {
   release.set_value();
   running.reset();  // waits for the task
   EXPECT_TRUE(ended);
+  // What a task holds goes as it ends, though its Future lives on.
+  auto owned = std::make_shared<int>(3);
+  std::weak_ptr<int> seen = owned;
+  Future<int> holding = workers.Submit([owned = std::move(owned)] { return *owned; });
+  EXPECT_EQ(holding.Get(), 3);
+  EXPECT_TRUE(seen.expired());
   Future<int> after = workers.Submit([] { return 1; });
   EXPECT_EQ(after.Get(), 1);
   EXPECT_FALSE(dropped_ran);
@@ -147,6 +154,25 @@ TEST(ExecutorTest, ACallerWaitingForATaskRunsTheTasksThatWait) {
   EXPECT_TRUE(first.Get());
   EXPECT_EQ(second_thread, std::this_thread::get_id());
   EXPECT_EQ(second.Get(), 2);
+}
+
+// With nothing left to run, a caller waits for the task running elsewhere
+// asleep, not spinning on the core the run needs.
+TEST(ExecutorTest, ACallerWithNothingToRunWaitsAsleep) {
+  Executor workers(2);
+  std::atomic<bool> started = false;
+  Future<int> slow = workers.Submit([&] {
+    started = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return 1;
+  });
+  while (!started) std::this_thread::yield();
+  timespec before{}, after{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+  EXPECT_EQ(slow.Get(), 1);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+  const double cpu = (after.tv_sec - before.tv_sec) + (after.tv_nsec - before.tv_nsec) / 1e9;
+  EXPECT_LT(cpu, 0.1);
 }
 
 // An executor that ends drops what no thread started and waits for its

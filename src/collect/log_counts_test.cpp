@@ -33,7 +33,10 @@ std::string SessionLines(uint32_t seed, int lines) {
       case 1:
         log += "Remote ADR";
         for (uint32_t n = 1 + random(3); n > 0; --n) {
-          log += " " + std::to_string(1 + random(3)) + ":" + std::to_string(random(9)) + "/" +
+          // Now and then a zone past 2^24, whose key differs from a small
+          // zone's only in its last byte.
+          const uint32_t zone = random(20) == 0 ? 16777217 : 1 + random(3);
+          log += " " + std::to_string(zone) + ":" + std::to_string(random(9)) + "/" +
                  std::to_string(random(7)) + (random(4) == 0 ? ".2" : "") + "@" +
                  kNetworks[random(4)];
         }
