@@ -1,5 +1,6 @@
 #include "app/modes.h"
 
+#include <optional>
 #include <string_view>
 
 #include "app/log_readings.h"
@@ -38,18 +39,22 @@ void StartListSection(const RunContext& run, const LogToRead& log) {
 
 EchoOutcome RunEchoMode(const RunContext& run, LogReadings& logs) {
   EnterDirectory(run.run_dir);
-  EchoStore store(run.log);
-  CreateOrStop(store.Create(kEchoTallyFile), kEchoTallyFile);
-  LogCounts& counts = logs.CountsFor(logs.Of(DataMode::kEcho).front(), DataMode::kEcho);
-  run.log.Line(" Processing Incoming Echomail");
-  EchoTotals totals = counts.echo_totals;
-  const std::string date = counts.date;
-  WriteEchoCounts(counts, store);
-  const RecordIndex last = store.LastRecord();
-  store.Close();
-
-  std::vector<EchoTally> table = TallyFile<EchoCodec>::Load(kEchoTallyFile, 1, last);
-  store.AddTrueCounts(table, totals);
+  EchoTotals totals;
+  std::string date;
+  std::vector<EchoTally> table;
+  {  // the store, its records and its index, ends before the report is made
+    EchoStore store(run.log);
+    CreateOrStop(store.Create(kEchoTallyFile), kEchoTallyFile);
+    LogCounts& counts = logs.CountsFor(logs.Of(DataMode::kEcho).front(), DataMode::kEcho);
+    run.log.Line(" Processing Incoming Echomail");
+    totals = counts.echo_totals;
+    date = counts.date;
+    WriteEchoCounts(counts, store);
+    const RecordIndex last = store.LastRecord();
+    store.Close();
+    table = TallyFile<EchoCodec>::Load(kEchoTallyFile, 1, last);
+    store.AddTrueCounts(table, totals);
+  }
   EchoOutcome outcome{{}, AfterBlankRecord(table)};
   outcome.report =
       MakeEchoReport(std::move(table), run.options.echo_sorts,
@@ -62,55 +67,59 @@ EchoOutcome RunEchoMode(const RunContext& run, LogReadings& logs) {
 
 NodeOutcome RunNodeMode(const RunContext& run, LogReadings& logs) {
   EnterDirectory(run.run_dir);
-  NodeStore store(run.log);
   std::string report_date;
-  for (size_t place : logs.Of(DataMode::kNodes)) {
-    LogCounts& counts = logs.CountsFor(place, DataMode::kNodes);
-    const LogKind kind = logs.log(place).log->kind;
-    if (kind == LogKind::kUtility) {
-      // The tally file is made once the utility log, the first, has opened.
-      CreateOrStop(store.Create(kNodeTallyFile), kNodeTallyFile);
-      report_date = counts.date;
+  std::vector<NodeTally> table;
+  std::optional<ReportFile> out;
+  {  // the store, its records and its index, ends before the report is made
+    NodeStore store(run.log);
+    for (size_t place : logs.Of(DataMode::kNodes)) {
+      LogCounts& counts = logs.CountsFor(place, DataMode::kNodes);
+      const LogKind kind = logs.log(place).log->kind;
+      if (kind == LogKind::kUtility) {
+        // The tally file is made once the utility log, the first, has opened.
+        CreateOrStop(store.Create(kNodeTallyFile), kNodeTallyFile);
+        report_date = counts.date;
+      }
+      WriteNodeCounts(kind, counts, store, run.log);
     }
-    WriteNodeCounts(kind, counts, store, run.log);
+    store.Close();
+    out.emplace(kNodeReportFile);
+    table = TallyFile<NodeCodec>::LoadAll(kNodeTallyFile);
+    store.AddTrueCounts(table);
   }
-  store.Close();
-
-  ReportFile out(kNodeReportFile);
-  std::vector<NodeTally> table = TallyFile<NodeCodec>::LoadAll(kNodeTallyFile);
-  store.AddTrueCounts(table);
   NodeOutcome outcome{{}, AfterBlankRecord(table)};
   outcome.report = MakeNodeReport(std::move(table), run.settings.own_addresses, report_date);
-  WriteNodeReport(out, outcome.report, run.page);
+  WriteNodeReport(*out, outcome.report, run.page);
   return outcome;
 }
 
 MailerOutcome RunMailerMode(const RunContext& run, LogReadings& logs, std::string report_date) {
-  MailerStore store;
-  if (store.Create(kMailerTallyFile) != 0) {
-    throw RunError({"File maillist.dat could not be rewritten"},
-                   " ERROR: Could not rewrite MAILLIST.DAT! ");
-  }
-  // A date set earlier in the run stays; otherwise the server log, the
-  // first, gives it.
-  bool dating = report_date.empty();
-  bool first = true;
-  for (size_t place : logs.Of(DataMode::kMailers)) {
-    LogCounts& counts = logs.CountsFor(place, DataMode::kMailers);
-    StartListSection(run, logs.log(place));
-    if (first) store.WriteBlankRecord();
-    if (first && dating) {
-      PlusLineDate date(kListDateWidth);
-      counts.list_dates.ShowTo(date);
-      report_date = date.date();
+  std::vector<MailerTally> table;
+  {  // the store, its records and its index, ends before the report is made
+    MailerStore store;
+    if (store.Create(kMailerTallyFile) != 0) {
+      throw RunError({"File maillist.dat could not be rewritten"},
+                     " ERROR: Could not rewrite MAILLIST.DAT! ");
     }
-    first = false;
-    WriteMailers(counts, store);
+    // A date set earlier in the run stays; otherwise the server log, the
+    // first, gives it.
+    bool dating = report_date.empty();
+    bool first = true;
+    for (size_t place : logs.Of(DataMode::kMailers)) {
+      LogCounts& counts = logs.CountsFor(place, DataMode::kMailers);
+      StartListSection(run, logs.log(place));
+      if (first) store.WriteBlankRecord();
+      if (first && dating) {
+        PlusLineDate date(kListDateWidth);
+        counts.list_dates.ShowTo(date);
+        report_date = date.date();
+      }
+      first = false;
+      WriteMailers(counts, store);
+    }
+    table = TallyFile<MailerCodec>::Load(kMailerTallyFile, 1, store.LastRecord());
+    store.AddTrueCounts(table);
   }
-
-  std::vector<MailerTally> table =
-      TallyFile<MailerCodec>::Load(kMailerTallyFile, 1, store.LastRecord());
-  store.AddTrueCounts(table);
   MailerOutcome outcome{{}, AfterBlankRecord(table)};
   outcome.report = MakeMailerReport(std::move(table), report_date);
   ReportFile out(kMailerReportFile);
@@ -119,27 +128,28 @@ MailerOutcome RunMailerMode(const RunContext& run, LogReadings& logs, std::strin
 }
 
 AddressOutcome RunAddressMode(const RunContext& run, LogReadings& logs, std::string report_date) {
-  AddressStore store;
-  if (store.Create(kAddressTallyFile) != 0) {
-    throw RunError({"File onetlist.dat could not be rewritten"},
-                   " ERROR: Could not rewrite ONETLIST.DAT! ");
+  AddressOutcome outcome;
+  {  // the store, its records and its index, ends before the report is made
+    AddressStore store;
+    if (store.Create(kAddressTallyFile) != 0) {
+      throw RunError({"File onetlist.dat could not be rewritten"},
+                     " ERROR: Could not rewrite ONETLIST.DAT! ");
+    }
+    for (size_t place : logs.Of(DataMode::kAddresses)) {
+      LogCounts& counts = logs.CountsFor(place, DataMode::kAddresses);
+      StartListSection(run, logs.log(place));
+      // Each log's first lines may set the date (the date rule of
+      // PlusLineDate, started from the date as it stands).
+      PlusLineDate date(kListDateWidth, report_date);
+      counts.list_dates.ShowTo(date);
+      report_date = date.date();
+      WriteAddresses(counts, store);
+    }
+    store.Close();
+    // The list has no blank record: every entry counts.
+    outcome.tallies = TallyFile<AddressCodec>::Load(kAddressTallyFile, 1, store.LastRecord());
+    store.AddTrueCounts(outcome.tallies);
   }
-  for (size_t place : logs.Of(DataMode::kAddresses)) {
-    LogCounts& counts = logs.CountsFor(place, DataMode::kAddresses);
-    StartListSection(run, logs.log(place));
-    // Each log's first lines may set the date (the date rule of
-    // PlusLineDate, started from the date as it stands).
-    PlusLineDate date(kListDateWidth, report_date);
-    counts.list_dates.ShowTo(date);
-    report_date = date.date();
-    WriteAddresses(counts, store);
-  }
-  store.Close();
-
-  // The list has no blank record: every entry counts.
-  AddressOutcome outcome{{},
-                         TallyFile<AddressCodec>::Load(kAddressTallyFile, 1, store.LastRecord())};
-  store.AddTrueCounts(outcome.tallies);
   outcome.report = MakeAddressReport(outcome.tallies, report_date);
   ReportFile out(kAddressReportFile);
   run.log.SectionStart(" Generating Other Network Report");

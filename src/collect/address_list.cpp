@@ -106,4 +106,10 @@ void AddressList::CountInto(AddressStore& store) const {
   }
 }
 
+void AddressList::Seal() {
+  index_ = FirstRecordIndex();
+  key_ = std::string();
+  entries_.shrink_to_fit();
+}
+
 }  // namespace hubtally

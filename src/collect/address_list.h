@@ -90,6 +90,11 @@ class AddressList {
   // network address the store lacks.
   void CountInto(AddressStore& store) const;
 
+  // Once the log is read: gives back what only counting needed (the index,
+  // the vector's spare room), so that a list waiting for its turn holds its
+  // entries alone while the store is filled.
+  void Seal();
+
  private:
   struct Entry {
     int32_t zone, net, node;

@@ -43,17 +43,23 @@ void ReadHostLog(LogKind kind, LineReader& log, const OwnAddresses& own,
   try {
     switch (kind) {
       case LogKind::kUtility:
-        return ReadUtilityLog(log, own, cancel, counts);
+        ReadUtilityLog(log, own, cancel, counts);
+        break;
       case LogKind::kServer:
-        return ReadServerLog(log, cancel, counts);
+        ReadServerLog(log, cancel, counts);
+        break;
       case LogKind::kPoll:
-        return ReadPollLog(log, cancel, counts);
+        ReadPollLog(log, cancel, counts);
+        break;
       case LogKind::kQwk:
-        return ReadQwkLog(log, cancel, counts);
+        ReadQwkLog(log, cancel, counts);
+        break;
     }
   } catch (...) {
     counts.failure = std::current_exception();
   }
+  if (counts.mailers) counts.mailers->Seal();
+  if (counts.addresses) counts.addresses->Seal();
 }
 
 void WriteEchoCounts(LogCounts& counts, EchoStore& store) {

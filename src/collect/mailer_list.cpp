@@ -18,4 +18,9 @@ void MailerList::CountInto(MailerStore& store) const {
   for (const Entry& entry : entries_) store.CountSighting(entry.mailer, entry.seen);
 }
 
+void MailerList::Seal() {
+  index_ = FirstRecordIndex();
+  entries_.shrink_to_fit();
+}
+
 }  // namespace hubtally

@@ -27,6 +27,11 @@ class MailerList {
   // named.
   void CountInto(MailerStore& store) const;
 
+  // Once the log is read: gives back what only counting needed (the index,
+  // the vector's spare room), so that a list waiting for its turn holds its
+  // entries alone while the store is filled.
+  void Seal();
+
  private:
   struct Entry {
     std::string mailer;
