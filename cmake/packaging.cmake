@@ -52,6 +52,8 @@ install(FILES README.md contrib/qvx.ini.sample packaging/copyright ${hubtally_ch
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES contrib/hubtally.crontab contrib/hubtally.service contrib/hubtally.timer
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/contrib)
+# Rules for Prometheus, data it loads (rule_files:) rather than documentation.
+install(FILES contrib/prometheus/hubtally-alerts.yml DESTINATION ${CMAKE_INSTALL_DATADIR}/hubtally)
 install(FILES contrib/hubtally.bash-completion
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME hubtally)
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
