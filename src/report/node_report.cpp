@@ -56,9 +56,13 @@ bool AllZero(const NodeTally& n) {
 
 }  // namespace
 
-void SortNodes(std::vector<NodeTally>& table) {
+void SortNodes(std::vector<NodeTally>& table, std::vector<std::string>* names) {
   std::vector<std::tuple<int32_t, int32_t, int32_t>> keys;
   keys.reserve(table.size());
+  if (names != nullptr) {
+    names->clear();
+    for (const NodeTally& n : table) names->push_back(n.node);
+  }
   for (NodeTally& n : table) {
     if (n.node.empty()) {
       n.node = kUnsecure;
@@ -71,18 +75,21 @@ void SortNodes(std::vector<NodeTally>& table) {
   // Zone, net and node compared in turn make a strict weak order.
   RankedExchangePass(order, [&](uint32_t a, uint32_t b) { return keys[a] > keys[b]; });
   table = Reordered(std::move(table), order);
+  if (names != nullptr) *names = Reordered(std::move(*names), order);
 }
 
 NodeReport MakeNodeReport(std::vector<NodeTally> table, const OwnAddresses& own, std::string date) {
   NodeReport report{std::move(date), {}, {}};
-  SortNodes(table);
-  for (NodeTally& n : table) {
+  std::vector<std::string> names;
+  SortNodes(table, &names);
+  for (size_t i = 0; i < table.size(); ++i) {
+    NodeTally& n = table[i];
     AddNodeCounts(report.totals, n);
     if (n.node == kUnsecure && AllZero(n)) continue;
     std::string network = NetworkOfZone(own, n.node, "");
     if (n.node == kUnsecure) network = "Unsecure";
     if (n.node == kQwkNet) network = "QWKNet";
-    report.rows.push_back({std::move(n), std::move(network)});
+    report.rows.push_back({std::move(n), std::move(network), std::move(names[i])});
   }
   return report;
 }

@@ -18,6 +18,7 @@ inline constexpr const char* kNodeReportFile = "noderpt.rpt";
 struct NodeReportRow {
   NodeTally tally;      // the node as listed: "0:0/0" for no address, "999:999/999" for QWK
   std::string network;  // the network shown beside it
+  std::string name;     // the node as the tally file names it, and the day history
 };
 
 struct NodeReport {
@@ -28,8 +29,9 @@ struct NodeReport {
 
 // Gives the blank record its "0:0/0" and every name holding "net" or "Net"
 // (a QWK network) its "999:999/999", then sorts by zone, net and node read as
-// numbers.
-void SortNodes(std::vector<NodeTally>& table);
+// numbers. With `names`, it receives each node's name as it was, in the
+// sorted order.
+void SortNodes(std::vector<NodeTally>& table, std::vector<std::string>* names = nullptr);
 
 // The report of `table` (records 1 on of the node tally file): sorted, each
 // node's network from its zone ("Unsecure" for 0:0/0, "QWKNet" for QWK), the
