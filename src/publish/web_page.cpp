@@ -5,16 +5,11 @@
 #include "base/program_identity.h"
 #include "publish/html_text.h"
 #include "publish/page_charts.h"
-#include "publish/page_style.h"
+#include "publish/page_head.h"
 #include "publish/report_tables.h"
 
 namespace hubtally {
 namespace {
-
-// Nothing is loaded from elsewhere and nothing runs: the page's own policy
-// says so, and a browser refuses anything else even if a name from a log
-// ever got past the escaping.
-constexpr std::string_view kPolicy = "default-src 'none'; style-src 'unsafe-inline'";
 
 // A section of the page, in the order they appear.
 struct Section {
@@ -34,19 +29,7 @@ std::string_view PageDate(const WebPageInput& in) {
 }
 
 void AppendHead(std::string& out, const WebPageInput& in) {
-  out.append(
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<meta http-equiv=\"Content-Security-Policy\" content=\"");
-  out.append(kPolicy);
-  out.append("\">\n<meta name=\"color-scheme\" content=\"light dark\">\n<title>");
-  if (!in.page.board_name.empty()) {
-    AppendHtmlText(out, in.page.board_name);
-    out.append(": ");
-  }
-  out.append("mail statistics</title>\n<style>");
-  out.append(kPageStyle);
-  out.append("</style>\n</head>\n");
+  AppendPageHead(out, in.page.board_name, "mail statistics");
 }
 
 void AppendHeader(std::string& out, const WebPageInput& in,
@@ -99,16 +82,28 @@ void AppendDateLine(std::string& out, std::string_view date, std::string_view mo
   out.append("</p>\n");
 }
 
-// One list of the problems: each name with the last day it had anything.
+// A name from the logs, as a link to `link` unless that is empty.
+void AppendNameLinked(std::string& out, std::string_view name, const std::string& link) {
+  if (link.empty()) return AppendHtmlText(out, name);
+  out.append("<a href=\"");
+  AppendHtmlText(out, link);
+  out.append("\">");
+  AppendHtmlText(out, name);
+  out.append("</a>");
+}
+
+// One list of the problems: each name with the last day it had anything,
+// and a link to its page where it has one.
 void AppendQuietList(std::string& out, std::string_view heading, std::string_view last_what,
-                     const std::vector<PageHistory::Quiet>& items) {
+                     const std::vector<PageHistory::Quiet>& items, const PageLinks* links,
+                     std::string (*link)(const PageLinks*, std::string_view)) {
   if (items.empty()) return;
   out.append("<h3>");
   out.append(heading);
   out.append("</h3>\n<ul>\n");
   for (const PageHistory::Quiet& q : items) {
     out.append("<li><strong>");
-    AppendHtmlText(out, q.name);
+    AppendNameLinked(out, q.name, link(links, q.name));
     out.append("</strong>, ");
     out.append(last_what);
     out.append(" ");
@@ -118,13 +113,15 @@ void AppendQuietList(std::string& out, std::string_view heading, std::string_vie
   out.append("</ul>\n");
 }
 
-void AppendProblems(std::string& out, const Section& s, const PageHistory& history) {
+void AppendProblems(std::string& out, const Section& s, const PageHistory& history,
+                    const PageLinks* links) {
   AppendSectionStart(out, s, "alerts");
   if (history.silent_links.empty() && history.quiet_echoes.empty()) {
     out.append("<p>No silent links and no quiet echoes.</p>\n");
   }
-  AppendQuietList(out, "Silent links", "last connected", history.silent_links);
-  AppendQuietList(out, "Quiet echoes", "last mail", history.quiet_echoes);
+  AppendQuietList(out, "Silent links", "last connected", history.silent_links, links,
+                  NodePageLink);
+  AppendQuietList(out, "Quiet echoes", "last mail", history.quiet_echoes, links, EchoPageLink);
   out.append("</section>\n");
 }
 
@@ -180,7 +177,7 @@ std::string WebPage(const WebPageInput& in) {
   out.append("<body>\n");
   AppendHeader(out, in, {problems, days, echo, nodes, mailers, networks});
   out.append("<main>\n");
-  if (problems.shown) AppendProblems(out, problems, *in.history);
+  if (problems.shown) AppendProblems(out, problems, *in.history, in.links);
   if (days.shown) {
     AppendSectionStart(out, days);
     AppendDayCharts(out, *in.history);
@@ -191,7 +188,7 @@ std::string WebPage(const WebPageInput& in) {
     AppendDateLine(out, in.echo->date, SortsText(in.echo->sorts));
     AppendPairStart(out);
     AppendBarChartBox(out, BusiestEchoesChart(*in.echo));
-    AppendEchoTable(out, *in.echo);
+    AppendEchoTable(out, *in.echo, in.links);
     AppendPairEnd(out);
     out.append("</section>\n");
   }
@@ -200,7 +197,7 @@ std::string WebPage(const WebPageInput& in) {
     AppendDateLine(out, in.nodes->date);
     AppendPairStart(out);
     AppendBarChartBox(out, NodeTrafficChart(*in.nodes));
-    AppendNodeTable(out, *in.nodes);
+    AppendNodeTable(out, *in.nodes, in.links);
     AppendPairEnd(out);
     out.append("</section>\n");
   }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "publish/page_history.h"
+#include "publish/page_links.h"
 #include "report/address_report.h"
 #include "report/echo_report.h"
 #include "report/mailer_report.h"
@@ -27,6 +28,7 @@ struct WebPageInput {
   const MailerReport* mailers = nullptr;
   const AddressReport* addresses = nullptr;
   const PageHistory* history = nullptr;
+  const PageLinks* links = nullptr;  // the node and echo pages beside it, if any
 };
 
 // The whole page, UTF-8.
