@@ -49,12 +49,10 @@ bool ReadLink(const std::string& path, std::string& text) {
 // As many links as the kernel follows in one name before it gives up.
 constexpr int kMostLinks = 40;
 
-// The file a write of `path` replaces: `path` itself, or the end of the
-// chain of symbolic links it starts, a relative link read from the link's
-// own directory, as the kernel reads it. A name that does not exist (a
-// dangling link's target) is where the new file goes. Returns 0, or ELOOP
-// for a chain longer than the kernel follows, or the error of a link that
-// cannot be read.
+}  // namespace
+
+// A name that does not exist (a dangling link's target) is where the new
+// file goes.
 int FollowLinks(std::string& path) {
   for (int links = 0;; ++links) {
     struct stat st;
@@ -67,8 +65,6 @@ int FollowLinks(std::string& path) {
     path = std::move(target);
   }
 }
-
-}  // namespace
 
 int WriteFileAtomically(const std::string& path, std::string_view contents, Existing existing) {
   // Through a symbolic link to its target (see the header).
@@ -102,6 +98,71 @@ int WriteFileAtomically(const std::string& path, std::string_view contents, Exis
   // Once placed without replacing, the file may also be a hard link of the
   // temporary name, which then goes.
   if (error != 0 || existing == Existing::kKeep) ::unlink(temporary.c_str());
+  return error;
+}
+
+namespace {
+
+// The file kept beside a page, opened for writing over: one made afresh
+// when there is none, or when what holds its name is no file of its own (a
+// link, another kind of entry, a file with another name too).
+int OpenKeptFile(const std::string& path) {
+  for (int tries = 0; tries < 2; ++tries) {
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path.c_str(), tries == 0 ? flags : flags | O_EXCL, 0666);
+    if (fd >= 0) {
+      struct stat st;
+      if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) return fd;
+      ::close(fd);
+    } else if (errno != ELOOP) {
+      return -1;
+    }
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+std::string PreviousName(std::string_view name) {
+  std::string previous = ".";
+  previous.append(name);
+  previous.append(".previous");
+  return previous;
+}
+
+int WriteFileKeepingPrevious(const std::string& path, std::string_view contents) {
+  std::string target = path;
+  if (int error = FollowLinks(target); error != 0) return error;
+  size_t slash = target.rfind('/');
+  std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::string kept = directory + PreviousName(name);
+  // A directory at the name stays, as a rename over it would leave it.
+  struct stat st;
+  if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
+
+  // The mode of a new file, once: the umask can only be read by setting it,
+  // which other threads writing files at the same moment must not see.
+  static const mode_t kMode = NewFileMode();
+  int fd = OpenKeptFile(kept);
+  if (fd < 0) return errno;
+  int error = WriteAll(fd, contents);
+  if (error == 0 && ::ftruncate(fd, static_cast<off_t>(contents.size())) != 0) error = errno;
+  if (error == 0 && ::fstat(fd, &st) != 0) error = errno;
+  if (error == 0 && (st.st_mode & 07777) != kMode && ::fchmod(fd, kMode) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 &&
+      ::renameat2(AT_FDCWD, kept.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+    // No file yet at the name, or a file system that cannot swap names.
+    error = errno;
+    if (error == ENOENT || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+      error = ::rename(kept.c_str(), target.c_str()) == 0 ? 0 : errno;
+    }
+  }
+  // What failed half-way holds nothing worth keeping.
+  if (error != 0) ::unlink(kept.c_str());
   return error;
 }
 

@@ -28,6 +28,31 @@ enum class Existing {
 int WriteFileAtomically(const std::string& path, std::string_view contents,
                         Existing existing = Existing::kReplace);
 
+// For files written again by the hundred on every run (the node and echo
+// pages), where replacing a file costs more than writing it: whole or not at
+// all like WriteFileAtomically with kReplace (through a link at `path`; a
+// new file gets 0666 less the umask), but the file it replaces is kept
+// beside it under a hidden name (PreviousName), which the next write of the
+// name writes over and swaps into place in one step (renameat2 with
+// RENAME_EXCHANGE). No file is then made or freed, which on ext4 is most of
+// what replacing one costs. Not flushed to disk: after a power cut the file
+// may hold less than was written, until the next write. A file system that
+// cannot swap two names gets the kept file renamed over the file (and a new
+// one made the next time). Returns 0 or the error number of the step that
+// failed; the file then stays as it was.
+int WriteFileKeepingPrevious(const std::string& path, std::string_view contents);
+
+// The hidden name beside the file `name` under which WriteFileKeepingPrevious
+// keeps what it replaced: ".NAME.previous".
+std::string PreviousName(std::string_view name);
+
+// The file a write of `path` with kReplace replaces: `path` itself, or the
+// end of the chain of symbolic links it starts (a relative link read from
+// the link's own directory, as the kernel reads it). Sets `path` to it and
+// returns 0, or ELOOP past 40 links, or the error of a link that cannot be
+// read.
+int FollowLinks(std::string& path);
+
 // A rename of `from` to `to`: 0, or the error number.
 using RenameStep = int (*)(const char* from, const char* to);
 
