@@ -48,4 +48,15 @@ border-left:4px solid var(--alert-rule)}
 footer{margin-top:2.5rem;color:var(--muted);font-size:.9rem}
 )css";
 
+const std::string_view kNamePageStyle = R"css(
+.back{margin:0 0 .6rem}
+.facts{display:grid;grid-template-columns:max-content auto;gap:.2rem 1.2rem;margin:.8rem 0}
+.facts dt{color:var(--muted)}
+.facts dd{margin:0;font-variant-numeric:tabular-nums}
+.chart .l0,.chart .l1,.chart .l2{fill:none;stroke-width:2}
+.chart .l0{stroke:var(--s0)}
+.chart .l1{stroke:var(--s1)}
+.chart .l2{stroke:var(--s2)}
+)css";
+
 }  // namespace hubtally

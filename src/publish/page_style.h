@@ -10,4 +10,8 @@ namespace hubtally {
 
 extern const std::string_view kPageStyle;
 
+// What the node and echo pages add to it: the back links, the list of
+// facts, and the lines of their charts.
+extern const std::string_view kNamePageStyle;
+
 }  // namespace hubtally

@@ -262,4 +262,72 @@ void AppendDayChart(std::string& out, const DayChart& chart) {
   out.append("</svg>\n");
 }
 
+void AppendDayLinesChart(std::string& out, const DayLinesChart& chart) {
+  constexpr double kPlotLeft = 52, kPlotRight = kWidth - 16, kBottom = 196;
+  constexpr size_t kMostDayLabels = 5;
+  const double top = chart.series.size() > 1 ? 52 : 36;  // below the legend
+  int64_t largest = 0;
+  for (const std::vector<int64_t>& line : chart.values) {
+    for (int64_t v : line) largest = std::max(largest, v);
+  }
+  const ValueScale scale = ScaleFor(largest);
+  const double plot_width = kPlotRight - kPlotLeft, plot_height = kBottom - top;
+  const size_t count = chart.days.size();
+  auto x_of = [&](size_t i) {
+    return count < 2
+               ? (kPlotLeft + kPlotRight) / 2
+               : kPlotLeft + plot_width * static_cast<double>(i) / static_cast<double>(count - 1);
+  };
+  auto y_of = [&](int64_t value) { return kBottom - plot_height * Fraction(value, scale); };
+
+  AppendChartStart(out, chart.texts, kBottom + 44);
+  if (chart.series.size() > 1) AppendLegend(out, chart.series, kPlotLeft);
+  for (int64_t i = 0; i <= scale.top / scale.step; ++i) {
+    const int64_t tick = i * scale.step;
+    const double y = y_of(tick);
+    AppendLine(out, tick == 0 ? "axis" : "grid", kPlotLeft, y, kPlotRight, y);
+    AppendText(out, kPlotLeft - 6, y + 4, "class=\"tick\" text-anchor=\"end\"", TickText(tick));
+  }
+  out.append("<text class=\"axis-label\" transform=\"rotate(-90)\" x=\"");
+  AppendCoordinate(out, -(top + kBottom) / 2);
+  out.append("\" y=\"14\" text-anchor=\"middle\">");
+  AppendHtmlText(out, chart.texts.value_axis);
+  out.append("</text>");
+  // Every few days a label, the last day always.
+  const size_t every = count <= kMostDayLabels ? 1 : (count + kMostDayLabels - 1) / kMostDayLabels;
+  for (size_t i = 0; i < count; ++i) {
+    if ((count - 1 - i) % every != 0) continue;
+    AppendText(out, x_of(i), kBottom + 16, "class=\"tick\" text-anchor=\"middle\"",
+               chart.days[i]);
+  }
+  AppendText(out, (kPlotLeft + kPlotRight) / 2, kBottom + 36,
+             "class=\"axis-label\" text-anchor=\"middle\"", chart.day_axis);
+
+  for (size_t s = 0; s < chart.values.size(); ++s) {
+    const std::vector<int64_t>& line = chart.values[s];
+    const size_t points = std::min(count, line.size());
+    if (points == 1) {
+      out.append("<circle class=\"");
+      out.append(SeriesClass(s));
+      out.append("\" cx=\"");
+      AppendCoordinate(out, x_of(0));
+      out.append("\" cy=\"");
+      AppendCoordinate(out, y_of(line[0]));
+      out.append("\" r=\"3\"/>");
+    } else if (points > 1) {
+      out.append("<polyline class=\"l");
+      out.append(std::to_string(s % kSeriesClasses));
+      out.append("\" points=\"");
+      for (size_t i = 0; i < points; ++i) {
+        if (i > 0) out.append(" ");
+        AppendCoordinate(out, x_of(i));
+        out.append(",");
+        AppendCoordinate(out, y_of(line[i]));
+      }
+      out.append("\"/>");
+    }
+  }
+  out.append("</svg>\n");
+}
+
 }  // namespace hubtally

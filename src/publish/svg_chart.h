@@ -44,8 +44,20 @@ struct DayChart {
   std::vector<Day> days;  // oldest first
 };
 
+// Several values a day, one line each (classes l0, l1, l2 by series, which
+// the style sheet of the node and echo pages draws), with a legend for more
+// than one series; a chart of one day shows a point for each series.
+struct DayLinesChart {
+  ChartTexts texts;
+  std::string day_axis;               // the day axis's label
+  std::vector<std::string> series;    // the legend, in the order of `values`
+  std::vector<std::string> days;      // each day as shown under the axis, oldest first
+  std::vector<std::vector<int64_t>> values;  // per series, one value per day
+};
+
 void AppendBarChart(std::string& out, const BarChart& chart);
 void AppendDayChart(std::string& out, const DayChart& chart);
+void AppendDayLinesChart(std::string& out, const DayLinesChart& chart);
 
 // The value axis: from 0 to `top` in steps of `step`, step 1, 2 or 5 times a
 // power of ten, top the first multiple of step at or above the largest
