@@ -7,8 +7,17 @@
 #include "app/history_recording.h"
 #include "base/executor.h"
 #include "base/run_error.h"
+#include "publish/name_page.h"
 
 namespace hubtally {
+namespace {
+
+// The days the node and echo pages show.
+DayRange NamePageRange(CalendarDay backup_day) {
+  return {backup_day.Plus(1 - kNamePageDays), backup_day};
+}
+
+}  // namespace
 
 LiveHistory::LiveHistory(const Settings& settings, const std::string& run_dir, CalendarDay day,
                          OutputProblems& problems, Executor& workers)
@@ -109,8 +118,11 @@ void LiveHistory::StartReadingAhead() {
 LiveHistory::PastDays LiveHistory::ReadPast(const std::string& path, CalendarDay day, int32_t days,
                                             bool for_page) {
   HistoryStore store = HistoryStore::ForReading(path, kHistoryBusyTimeout);
-  PastDays past{days, ReadTrendsBeforeLastDay(store, day, days), std::nullopt};
-  if (for_page) past.page_days = PageDaysBefore(store, day);
+  PastDays past{days, ReadTrendsBeforeLastDay(store, day, days), std::nullopt, std::nullopt};
+  if (for_page) {
+    past.page_days = PageDaysBefore(store, day);
+    past.name_days = ReadNameHistoriesBeforeLastDay(store, NamePageRange(day));
+  }
   try {
     store.FoldInTheLog();
   } catch (const DatabaseError&) {
@@ -161,6 +173,19 @@ std::optional<PageHistory> LiveHistory::PageDays(int32_t days) {
       return HistoryForPage(*store, day_, *trends_, *past->page_days);
     }
     return HistoryForPage(*store, day_, *trends_);
+  } catch (const DatabaseError& error) {
+    Fail(error);
+    return std::nullopt;
+  }
+}
+
+std::optional<NameHistories> LiveHistory::NamePageDays() {
+  HistoryStore* store = Store();
+  if (store == nullptr) return std::nullopt;
+  try {
+    const PastDays* past = ReadAhead();
+    if (past != nullptr && past->name_days) return ReadNameHistories(*store, *past->name_days);
+    return ReadNameHistories(*store, NamePageRange(day_));
   } catch (const DatabaseError& error) {
     Fail(error);
     return std::nullopt;

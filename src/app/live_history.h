@@ -25,6 +25,7 @@
 #include "report/trends_report.h"
 #include "store/history_queries.h"
 #include "store/history_store.h"
+#include "store/name_history.h"
 
 namespace hubtally {
 
@@ -77,12 +78,17 @@ class LiveHistory {
   // `days` days; nothing once the history has failed.
   std::optional<PageHistory> PageDays(int32_t days);
 
+  // The days of every node and echo for their pages: the last 90 days,
+  // ending on the backup day; nothing once the history has failed.
+  std::optional<NameHistories> NamePageDays();
+
  private:
   // What ReadPastAhead reads.
   struct PastDays {
     int32_t days = 0;  // the trends report's window
     TrendsBeforeLastDay trends;
     std::optional<std::vector<DayTotals>> page_days;
+    std::optional<NameHistories> name_days;  // before the backup day
   };
   static PastDays ReadPast(const std::string& path, CalendarDay day, int32_t days, bool for_page);
 

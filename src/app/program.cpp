@@ -185,8 +185,10 @@ int StartAndRun(Start& start, ActivityLog& log) {
   // beyond the reports as the last run of the modes left it, the metrics
   // file included.
   const bool data_modes = options.echo || options.nodes || options.mailers || options.addresses;
-  // The page shows the day history's last days when one is kept.
+  // The page shows the day history's last days when one is kept, and links
+  // the pages of its nodes and echoes.
   std::optional<PageHistory> page_history;
+  std::optional<NameHistories> name_days;
   FinalOutput metrics;
   if (data_modes) {
     metrics = [&](bool success) {
@@ -218,10 +220,14 @@ int StartAndRun(Start& start, ActivityLog& log) {
         if (history.WriteTrendsReport(page, options.day_count)) {
           written.push_back(TrendsReportWritten(history.day()));
         }
-        if (!settings.web_page_path.empty()) page_history = history.PageDays(options.day_count);
+        if (!settings.web_page_path.empty()) {
+          page_history = history.PageDays(options.day_count);
+          name_days = history.NamePageDays();
+        }
       }
       StopIfRequested();
-      PublishWebPage(run, outcome, page_history ? &*page_history : nullptr, problems);
+      PublishWebPage(run, outcome, page_history ? &*page_history : nullptr,
+                     name_days ? &*name_days : nullptr, problems);
       StopIfRequested();
       PostReports(run, written, history.day(), problems);
     }

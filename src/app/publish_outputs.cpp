@@ -1,16 +1,24 @@
 #include "app/publish_outputs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <new>
+#include <optional>
 
+#include "app/name_pages.h"
 #include "base/atomic_file.h"
+#include "base/executor.h"
 #include "base/run_error.h"
 #include "publish/metrics.h"
 #include "publish/web_page.h"
 
 namespace hubtally {
 namespace {
+
+// The node and echo pages are written on up to this many threads: a few
+// hundred pages a night, each made and renamed into place on its own.
+constexpr int kMostPageThreads = 4;
 
 // Writes what `make` returns as the file `path` of the settings, or reports
 // what stopped it: "Could not write the web page www/index.html: File not
@@ -43,15 +51,26 @@ std::string InRunDirectory(const std::string& run_dir, const std::string& path) 
 }
 
 void PublishWebPage(const RunContext& run, const RunOutcome& outcome, const PageHistory* history,
-                    OutputProblems& problems) {
+                    const NameHistories* names, OutputProblems& problems) {
   const std::string& path = run.settings.web_page_path;
   if (path.empty()) return;
+  std::optional<PageLinks> links;
+  if (names != nullptr) {
+    // Beside the file the page is written to; when its links cannot be
+    // followed, the page's own write says why.
+    std::string page_file = InRunDirectory(run.run_dir, path);
+    if (FollowLinks(page_file) == 0) {
+      links = WriteNamePages({page_file, run.run_dir}, run.page, *names,
+                             std::min(CoresAvailable(), kMostPageThreads), problems);
+    }
+  }
   const WebPageInput input{run.page,
                            ReportOf(outcome.echo),
                            ReportOf(outcome.nodes),
                            ReportOf(outcome.mailers),
                            ReportOf(outcome.addresses),
-                           history};
+                           history,
+                           links ? &*links : nullptr};
   WriteOutput(
       "web page", run.run_dir, path, [&input] { return WebPage(input); }, problems);
 }

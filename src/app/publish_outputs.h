@@ -12,6 +12,7 @@
 #include "app/output_problems.h"
 #include "app/settings.h"
 #include "publish/page_history.h"
+#include "store/name_history.h"
 
 namespace hubtally {
 
@@ -20,9 +21,11 @@ namespace hubtally {
 std::string InRunDirectory(const std::string& run_dir, const std::string& path);
 
 // Writes the page of a normal run. `history` is the day history's part of
-// the page, or null when no history is kept.
+// the page, or null when no history is kept; with `names` (the days of the
+// history's nodes and echoes), their pages come first, beside the page,
+// and the page links them (app/name_pages.h).
 void PublishWebPage(const RunContext& run, const RunOutcome& outcome, const PageHistory* history,
-                    OutputProblems& problems);
+                    const NameHistories* names, OutputProblems& problems);
 
 // How a run ended, for the metrics file.
 struct RunEnding {

@@ -200,9 +200,12 @@ TEST(PublishTest, OutputsNamedByLinksAreWrittenThroughTheLinks) {
   EXPECT_NE(dir.Read("textfiles/hubtally.prom").find("\nhubtally_last_run_success 1\n"),
             std::string::npos);
   EXPECT_NE(dir.Read("reports/trends.txt").find("Trends"), std::string::npos);
-  for (const char* d : {"www", "metrics", "htdocs", "textfiles", "reports"}) {
+  for (const char* d : {"www", "metrics", "textfiles", "reports"}) {
     EXPECT_EQ(TreeEntries(dir / d).size(), 1u) << d;  // no temporary file left
   }
+  // The folders of the node and echo pages lie beside the page the link
+  // leads to (this run recorded no day: they hold no page).
+  EXPECT_EQ(TreeEntries(dir / "htdocs"), (std::set<std::string>{"stats.html", "nodes", "echoes"}));
 }
 
 struct OutputFault {
@@ -367,7 +370,8 @@ std::map<std::string, std::string> FilesUnder(const TempDir& dir,
     if (fs::is_regular_file(dir / path)) files[path] = dir.Read(path);
     if (!fs::is_directory(dir / path)) continue;
     for (const auto& e : fs::recursive_directory_iterator(dir / path)) {
-      files[fs::relative(e.path(), dir.path()).string()] = TempDir::ReadFile(e.path().string());
+      files[fs::relative(e.path(), dir.path()).string()] =
+          e.is_directory() ? "(a directory)" : TempDir::ReadFile(e.path().string());
     }
   }
   return files;
