@@ -6,12 +6,19 @@
 #include <cerrno>
 #include <ctime>
 #include <iostream>
+#include <sstream>
 
 #include "app/history_import.h"
 #include "app/history_recording.h"
+#include "app/standard_output.h"
 #include "base/backup_day.h"
 #include "base/number.h"
 #include "base/run_error.h"
+#include "base/text_field.h"
+#include "report/history_view.h"
+#include "report/trends_report.h"
+#include "store/echo_store.h"
+#include "store/name_history.h"
 
 namespace hubtally {
 namespace {
@@ -69,6 +76,58 @@ void Import(HistoryStore& store, const HistoryRequest& request, const Settings& 
   }
 }
 
+// The backup day of a history command run now: yesterday by the local
+// calendar, as a normal run's.
+CalendarDay BackupDayNow() { return *CalendarDay::FromBackupDay(DayBefore(std::time(nullptr))); }
+
+// Reads "D<days>" into `days`; false when it is none.
+bool ReadDays(const std::string& d, int32_t& days) {
+  if (d.size() < 2 || (d[0] != 'D' && d[0] != 'd')) return false;
+  days = ReadWholeNumber(std::string_view(d).substr(1));
+  return days >= 1;
+}
+
+void Report(OutputProblems& problems, const std::string& text) {
+  problems.Report(text, " ERROR: " + text);
+}
+
+// Prints one node's or echo's days over the `request.days` days (90 without
+// D<days>, and past ten years) ending on the backup day.
+void Show(HistoryStore& store, const HistoryRequest& request, OutputProblems& problems,
+          std::ostream& out) {
+  int32_t days = request.days;
+  if (days < 1 || days > kLongestTrendDays) days = kDefaultShowDays;
+  const CalendarDay last = BackupDayNow();
+  const DayRange range{last.Plus(1 - days), last};
+  std::string text;
+  std::string_view what;
+  if (request.command == HistoryRequest::Command::kShowNode) {
+    what = "node";
+    if (std::optional<NodeHistory> node = ReadNodeHistory(store, request.name, range)) {
+      text = NodeHistoryView(*node, range, RecordedDays(store, HistoryMode::kNodes, range).size());
+    }
+  } else {
+    what = "echo";
+    // Echo names are kept as the echomail tally keeps them: upper case, cut.
+    const std::string echo = ToUpperAscii(std::string_view(request.name).substr(0, kEchoNameWidth));
+    if (std::optional<EchoHistory> history = ReadEchoHistory(store, echo, range)) {
+      text = EchoHistoryView(*history, range, RecordedDays(store, HistoryMode::kEcho, range).size());
+    }
+  }
+  if (text.empty()) {
+    Report(problems, "No " + std::string(what) + " " + TerminalText(request.name) +
+                         " in the day history");
+    return;
+  }
+  out << text;
+  std::ostringstream failure;
+  if (!FlushStandardOutput(out, failure)) {
+    std::string line = failure.str();
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    Report(problems, line);
+  }
+}
+
 }  // namespace
 
 std::optional<HistoryRequest> ReadHistoryCommandLine(const std::vector<std::string>& arguments) {
@@ -84,12 +143,20 @@ std::optional<HistoryRequest> ReadHistoryCommandLine(const std::vector<std::stri
   }
   if (arguments[0] == "report") {
     if (arguments.size() > 2) return std::nullopt;
-    if (arguments.size() == 2) {
-      const std::string& d = arguments[1];
-      if (d.size() < 2 || (d[0] != 'D' && d[0] != 'd')) return std::nullopt;
-      request.days = ReadWholeNumber(std::string_view(d).substr(1));
-      if (request.days < 1) return std::nullopt;
+    if (arguments.size() == 2 && !ReadDays(arguments[1], request.days)) return std::nullopt;
+    return request;
+  }
+  if (arguments[0] == "show") {
+    if (arguments.size() < 3 || arguments.size() > 4 || arguments[2].empty()) return std::nullopt;
+    if (arguments[1] == "node") {
+      request.command = HistoryRequest::Command::kShowNode;
+    } else if (arguments[1] == "echo") {
+      request.command = HistoryRequest::Command::kShowEcho;
+    } else {
+      return std::nullopt;
     }
+    request.name = arguments[2];
+    if (arguments.size() == 4 && !ReadDays(arguments[3], request.days)) return std::nullopt;
     return request;
   }
   return std::nullopt;
@@ -97,19 +164,28 @@ std::optional<HistoryRequest> ReadHistoryCommandLine(const std::vector<std::stri
 
 void WriteHistoryUsage(std::ostream& out) {
   out << "usage: hubtally history import [--replace]\n"
-         "       hubtally history report [D<days>]"
+         "       hubtally history report [D<days>]\n"
+         "       hubtally history show node ADDRESS [D<days>]\n"
+         "       hubtally history show echo NAME [D<days>]"
       << std::endl;
 }
 
 void RunHistoryCommand(const HistoryRequest& request, const Settings& settings,
                        const std::string& run_dir, const PageTexts& page, ActivityLog& log,
-                       OutputProblems& problems, Executor& workers) {
+                       OutputProblems& problems, Executor& workers, std::ostream& out) {
   if (settings.history_path.empty()) {
     throw RunError({"No day history: qvx.ini sets no History="},
                    " ERROR: No day history: qvx.ini sets no History= ");
   }
   const std::string path = HistoryPath(settings, run_dir);
   try {
+    if (request.command == HistoryRequest::Command::kShowNode ||
+        request.command == HistoryRequest::Command::kShowEcho) {
+      // Read only: a history that is not there is not made.
+      HistoryStore store = HistoryStore::ForReading(path, kHistoryBusyTimeout);
+      Show(store, request, problems, out);
+      return;
+    }
     HistoryStore store(path, kHistoryBusyTimeout);
     if (request.command == HistoryRequest::Command::kImport) {
       // A page damaged where no day the import would read lies is found
@@ -117,8 +193,7 @@ void RunHistoryCommand(const HistoryRequest& request, const Settings& settings,
       store.CheckPages();
       Import(store, request, settings, run_dir, log, problems, workers);
     } else {
-      const CalendarDay last = *CalendarDay::FromBackupDay(DayBefore(std::time(nullptr)));
-      WriteTrends(store, last, request.days, run_dir, page, problems);
+      WriteTrends(store, BackupDayNow(), request.days, run_dir, page, problems);
     }
   } catch (const DatabaseError& error) {
     ReportHistoryProblem(problems, settings.history_path, error);

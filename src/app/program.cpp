@@ -157,7 +157,8 @@ int StartAndRun(Start& start, ActivityLog& log) {
     OutputProblems problems(log);
     try {
       StopIfRequested();
-      RunHistoryCommand(*start.history, settings, start.run_dir, page, log, problems, workers);
+      RunHistoryCommand(*start.history, settings, start.run_dir, page, log, problems, workers,
+                        std::cout);
     } catch (const RunError& error) {
       return ErrorStop(start, log, error);
     }

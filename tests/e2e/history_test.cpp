@@ -363,12 +363,21 @@ TEST(HistoryCommandTest, CommandLinesThatMeanNothingGetTheUsageAndTouchNothing) 
                                         {"history", "report", "D0"},
                                         {"history", "report", "7"},
                                         {"history", "report", "D7", "x"},
-                                        {"history", "Import"}}) {
+                                        {"history", "Import"},
+                                        {"history", "show"},
+                                        {"history", "show", "node"},
+                                        {"history", "show", "echo", ""},
+                                        {"history", "show", "nodes", "1:2/3"},
+                                        {"history", "show", "node", "1:2/3", "7"},
+                                        {"history", "show", "node", "1:2/3", "D0"},
+                                        {"history", "show", "echo", "GENERAL", "D7", "x"}}) {
     RunResult run = RunHubtally(dir.path(), args);
     EXPECT_EQ(run.exit_status, 2) << args.back();
     EXPECT_EQ(run.console,
               "usage: hubtally history import [--replace]\n"
-              "       hubtally history report [D<days>]\n");
+              "       hubtally history report [D<days>]\n"
+              "       hubtally history show node ADDRESS [D<days>]\n"
+              "       hubtally history show echo NAME [D<days>]\n");
   }
   EXPECT_FALSE(dir.Exists("logs/hubtally.log"));
   EXPECT_FALSE(dir.Exists("hubtally.log"));
