@@ -114,7 +114,7 @@ int OpenKeptFile(const std::string& path) {
       struct stat st;
       if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) return fd;
       ::close(fd);
-    } else if (errno != ELOOP) {
+    } else if (errno != ELOOP && errno != ENXIO) {  // a link; a pipe no one reads
       return -1;
     }
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
@@ -132,7 +132,12 @@ std::string PreviousName(std::string_view name) {
   return previous;
 }
 
-int WriteFileKeepingPrevious(const std::string& path, std::string_view contents) {
+int ExchangeNames(const char* from, const char* to) {
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0 ? 0 : errno;
+}
+
+int WriteFileKeepingPrevious(const std::string& path, std::string_view contents,
+                             RenameStep exchange) {
   std::string target = path;
   if (int error = FollowLinks(target); error != 0) return error;
   size_t slash = target.rfind('/');
@@ -153,10 +158,9 @@ int WriteFileKeepingPrevious(const std::string& path, std::string_view contents)
   if (error == 0 && ::fstat(fd, &st) != 0) error = errno;
   if (error == 0 && (st.st_mode & 07777) != kMode && ::fchmod(fd, kMode) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 &&
-      ::renameat2(AT_FDCWD, kept.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+  if (error == 0) {
+    error = exchange(kept.c_str(), target.c_str());
     // No file yet at the name, or a file system that cannot swap names.
-    error = errno;
     if (error == ENOENT || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
       error = ::rename(kept.c_str(), target.c_str()) == 0 ? 0 : errno;
     }

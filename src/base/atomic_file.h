@@ -38,9 +38,16 @@ int WriteFileAtomically(const std::string& path, std::string_view contents,
 // what replacing one costs. Not flushed to disk: after a power cut the file
 // may hold less than was written, until the next write. A file system that
 // cannot swap two names gets the kept file renamed over the file (and a new
-// one made the next time). Returns 0 or the error number of the step that
-// failed; the file then stays as it was.
-int WriteFileKeepingPrevious(const std::string& path, std::string_view contents);
+// one made the next time); `exchange` can be set so that every machine runs
+// the way such a file system takes. Returns 0 or the error number of the
+// step that failed; the file then stays as it was.
+// A rename of `from` to `to`: 0, or the error number.
+using RenameStep = int (*)(const char* from, const char* to);
+// The kernel's swap of two names (renameat2 with RENAME_EXCHANGE): 0, or
+// the error number (EINVAL where the file system cannot).
+int ExchangeNames(const char* from, const char* to);
+int WriteFileKeepingPrevious(const std::string& path, std::string_view contents,
+                             RenameStep exchange = ExchangeNames);
 
 // The hidden name beside the file `name` under which WriteFileKeepingPrevious
 // keeps what it replaced: ".NAME.previous".
@@ -52,9 +59,6 @@ std::string PreviousName(std::string_view name);
 // returns 0, or ELOOP past 40 links, or the error of a link that cannot be
 // read.
 int FollowLinks(std::string& path);
-
-// A rename of `from` to `to`: 0, or the error number.
-using RenameStep = int (*)(const char* from, const char* to);
 
 // The kernel's rename that refuses to replace (renameat2 with
 // RENAME_NOREPLACE); a file system that lacks it answers EINVAL.

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -220,6 +221,117 @@ TEST(AtomicFileTest, AReadOnlyDirectoryIsAnErrorAndTheOldFileStays) {
   EXPECT_EQ(WriteFileAtomically(dir / "m.prom", "new"), EACCES);
   fs::permissions(dir.path(), fs::perms::owner_all);
   EXPECT_EQ(dir.Read("m.prom"), "old");
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST(AtomicFileTest, AFileWrittenAgainKeepsWhatItReplacedAndWritesOverThatNext) {
+  TempDir dir;
+  const std::string page = dir / "page.html";
+  const std::string kept = dir / ".page.html.previous";
+  EXPECT_EQ(PreviousName("page.html"), ".page.html.previous");
+  ASSERT_EQ(WriteFileKeepingPrevious(page, "first"), 0);
+  EXPECT_EQ(Tree(dir.path()), (std::map<std::string, std::string>{{"page.html", "first"}}));
+
+  ASSERT_EQ(WriteFileKeepingPrevious(page, "second, longer"), 0);
+  EXPECT_EQ(Tree(dir.path()), (std::map<std::string, std::string>{
+                                  {"page.html", "second, longer"},
+                                  {".page.html.previous", "first"}}));
+
+  // The kept file, written over (shorter than before) and swapped into
+  // place: no file made, none freed. One made under another umask gets the
+  // mode of a new file again.
+  const ino_t kept_inode = InodeOf(kept);
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(WriteFileKeepingPrevious(page, "3rd"), 0);
+  EXPECT_EQ(InodeOf(page), kept_inode);
+  EXPECT_EQ(Tree(dir.path()), (std::map<std::string, std::string>{
+                                  {"page.html", "3rd"}, {".page.html.previous", "second, longer"}}));
+  struct stat st;
+  ASSERT_EQ(::stat(page.c_str(), &st), 0);
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+
+  // Through a link at the name, the kept file beside the link's target.
+  fs::create_directories(dir / "web");
+  dir.Write("web/stats.html", "old");
+  fs::create_symlink("web/stats.html", dir / "run.html");
+  ASSERT_EQ(WriteFileKeepingPrevious(dir / "run.html", "new"), 0);
+  EXPECT_EQ(fs::read_symlink(dir / "run.html"), "web/stats.html");
+  EXPECT_EQ(Tree(dir / "web"), (std::map<std::string, std::string>{
+                                   {"stats.html", "new"}, {".stats.html.previous", "old"}}));
+}
+
+TEST(AtomicFileTest, WhereNamesCannotBeSwappedTheKeptFileIsRenamedOverTheFile) {
+  TempDir dir;
+  const std::string page = dir / "page.html";
+  auto cannot = [](const char*, const char*) { return EINVAL; };
+  for (const char* text : {"one", "two", "three"}) {
+    ASSERT_EQ(WriteFileKeepingPrevious(page, text, cannot), 0);
+    EXPECT_EQ(Tree(dir.path()), (std::map<std::string, std::string>{{"page.html", text}}));
+  }
+  // Another failure of the swap is the write's, and the file stays.
+  ASSERT_EQ(WriteFileKeepingPrevious(page, "four"), 0);
+  auto refused = [](const char*, const char*) { return EACCES; };
+  EXPECT_EQ(WriteFileKeepingPrevious(page, "five", refused), EACCES);
+  EXPECT_EQ(Tree(dir.path()), (std::map<std::string, std::string>{{"page.html", "four"}}));
+}
+
+TEST(AtomicFileTest, WhatHoldsTheKeptNameIsNeverWrittenThrough) {
+  // A link, a second name of another file, a pipe: each is set aside and a
+  // file made afresh; what they lead to stays as it was.
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&)> make;
+  } cases[] = {
+      {"a link", [](const TempDir& d) { fs::create_symlink("victim", d / ".page.html.previous"); }},
+      {"a dangling link",
+       [](const TempDir& d) { fs::create_symlink("nowhere", d / ".page.html.previous"); }},
+      {"a hard link",
+       [](const TempDir& d) { fs::create_hard_link(d / "victim", d / ".page.html.previous"); }},
+      {"a pipe", [](const TempDir& d) { ::mkfifo((d / ".page.html.previous").c_str(), 0600); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.Write("victim", "keep me");
+    dir.Write("page.html", "old");
+    c.make(dir);
+    ASSERT_EQ(WriteFileKeepingPrevious(dir / "page.html", "new"), 0);
+    EXPECT_EQ(dir.Read("page.html"), "new");
+    EXPECT_EQ(dir.Read("victim"), "keep me");
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    EXPECT_EQ(dir.Read(".page.html.previous"), "old");
+  }
+}
+
+TEST(AtomicFileTest, AKeptWriteThatFailsLeavesTheFileAsItWas) {
+  TempDir dir;
+  const std::string page = dir / "page.html";
+  ASSERT_EQ(WriteFileKeepingPrevious(page, "one"), 0);
+  ASSERT_EQ(WriteFileKeepingPrevious(page, "two"), 0);
+  int error = 0;
+  {
+    FileSizeLimit limit(8);
+    ASSERT_TRUE(limit.set());
+    error = WriteFileKeepingPrevious(page, std::string(100, 'n'));
+  }
+  EXPECT_EQ(error, EFBIG);
+  // The kept file, half written over, goes; the next write makes one.
+  EXPECT_EQ(Tree(dir.path()), (std::map<std::string, std::string>{{"page.html", "two"}}));
+  ASSERT_EQ(WriteFileKeepingPrevious(page, "three"), 0);
+  EXPECT_EQ(dir.Read("page.html"), "three");
+
+  // A directory at the name stays, as a rename leaves it.
+  fs::create_directories(dir / "dir.html/inside");
+  EXPECT_EQ(WriteFileKeepingPrevious(dir / "dir.html", "x"), EISDIR);
+  EXPECT_TRUE(fs::is_directory(dir / "dir.html/inside"));
+  EXPECT_FALSE(fs::exists(dir / ".dir.html.previous"));
+  EXPECT_EQ(WriteFileKeepingPrevious(dir / "missing/page.html", "x"), ENOENT);
 }
 
 }  // namespace
