@@ -220,5 +220,55 @@ TEST(WebPageTest, NamesFromTheLogsAreTextAndThePageLoadsNothing) {
             std::string::npos);
 }
 
+// The page without its links to the node and echo pages: each of their
+// "<a href=...>" and "</a>" taken out.
+std::string WithoutNameLinks(std::string page) {
+  for (const char* start : {"<a href=\"nodes/", "<a href=\"echoes/"}) {
+    for (size_t at = page.find(start); at != std::string::npos; at = page.find(start, at)) {
+      page.erase(at, page.find('>', at) + 1 - at);
+      page.erase(page.find("</a>", at), 4);
+    }
+  }
+  return page;
+}
+
+TEST(WebPageTest, EachNodeAndEchoWithAPageLinksToItAndNothingElseChanges) {
+  const EchoReport echo = Echoes();
+  NodeReport nodes = Nodes();
+  nodes.rows[0].name = "1:3641/1";
+  nodes.rows[1].name = "DoveNet";  // a QWK network, listed as 999:999/999
+  PageHistory history;
+  history.silent_links = {{"1:3641/1", "2026-11-20"}, {"9:9/9", "2026-11-21"}};
+  history.quiet_echoes = {{"<GONE>", "2026-11-30"}};
+  PageLinks links;
+  links.nodes = {"1:3641/1", "DoveNet", "2:2/2"};
+  links.echoes = {"NIGHT_OWLS", "<GONE>"};
+  const std::string linked = WebPage({kPage, &echo, &nodes, nullptr, nullptr, &history, &links});
+  const std::string plain = WebPage({kPage, &echo, &nodes, nullptr, nullptr, &history});
+
+  for (const char* link :
+       {"<th scope=\"row\"><a href=\"echoes/NIGHT_OWLS.html\">NIGHT_OWLS</a></th>",
+        "<th scope=\"row\"><a href=\"nodes/1-3A3641-2F1.html\">1:3641/1</a></th>",
+        "<th scope=\"row\"><a href=\"nodes/D-6F-76-65N-65-74.html\">999:999/999</a></th>",
+        "<li><strong><a href=\"nodes/1-3A3641-2F1.html\">1:3641/1</a></strong>",
+        "<li><strong><a href=\"echoes/-3CGONE-3E.html\">&lt;GONE&gt;</a></strong>"}) {
+    EXPECT_NE(linked.find(link), std::string::npos) << link;
+  }
+  // Five links: the names without a page (CDN_RETRO, 9:9/9) and the totals have none.
+  size_t count = 0;
+  for (size_t at = linked.find("<a href=\"echoes/"); at != std::string::npos;
+       at = linked.find("<a href=\"echoes/", at + 1)) {
+    ++count;
+  }
+  for (size_t at = linked.find("<a href=\"nodes/"); at != std::string::npos;
+       at = linked.find("<a href=\"nodes/", at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, 5u);
+  EXPECT_EQ(plain.find("<a href=\"echoes/"), std::string::npos);
+  EXPECT_EQ(plain.find("<a href=\"nodes/"), std::string::npos);
+  EXPECT_EQ(WithoutNameLinks(linked), plain);
+}
+
 }  // namespace
 }  // namespace hubtally

@@ -1,0 +1,84 @@
+#include "report/history_view.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace hubtally {
+namespace {
+
+const CalendarDay kLast = *CalendarDay::FromDate(2026, 12, 14);
+const DayRange kRange{kLast.Plus(-6), kLast};
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+TEST(HistoryViewTest, ANodesFactsThenItsRowsAndTheirTotals) {
+  NodeHistory node{"1:3641/88", kLast.Plus(-400), kLast, {}};
+  node.days = {{kLast.Plus(-6), 3, 12, 40, 1234567, 345678}, {kLast, 0, 0, 0, 0, 0}};
+  EXPECT_EQ(NodeHistoryView(node, kRange, 5),
+            " Node 1:3641/88\n"
+            " The day history from 2026-12-08 to 2026-12-14 (7 days)\n"
+            "\n"
+            " First seen         2025-11-09\n"
+            " Last seen          2026-12-14\n"
+            " Days with traffic  1 of the 5 days recorded\n"
+            "\n"
+            " Day         Connections  Messages In  Messages Out  Bytes In      Bytes Out\n"
+            "    -=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-   \n"
+            " 2026-12-08  3            12           40            1,234,567     345,678\n"
+            " 2026-12-14  0            0            0             0             0\n"
+            "    -=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-   \n"
+            " Totals:     3            12           40            1,234,567     345,678\n");
+}
+
+TEST(HistoryViewTest, AnEchoWithNoRowInTheDaysShownSaysSo) {
+  const EchoHistory echo{"FERRY_TALK", "", kLast.Plus(-90), kLast.Plus(-60), {}};
+  EXPECT_EQ(EchoHistoryView(echo, kRange, 7),
+            " Echo FERRY_TALK\n"
+            " The day history from 2026-12-08 to 2026-12-14 (7 days)\n"
+            "\n"
+            " Network            \n"
+            " First seen         2026-09-15\n"
+            " Last seen          2026-10-15\n"
+            " Days with traffic  0 of the 7 days recorded\n"
+            "\n"
+            " Day         Inbound       Outbound      Dupes\n"
+            "    -=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-   \n"
+            " No row in these days.\n");
+}
+
+TEST(HistoryViewTest, EveryLineFitsWhateverTheNumbersAndNamesAndNoControlCharacterPasses) {
+  constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+  NodeHistory node;  // field by field: g++ 12 warns wrongly of a name built in braces
+  node.node.assign(100, 'N');
+  node.node.append("\x1B[2J\x07\x7F");
+  for (int32_t i = 0; i < 7; ++i) node.days.push_back({kLast.Plus(-i), kMost, kMost, kMost, kMost, kMost});
+  EchoHistory echo{"E\r\nX\t", std::string(90, 'n'), kLast, kLast, {}};
+  echo.days = {{kLast, kMost, std::numeric_limits<int64_t>::min(), kMost}};
+  for (const std::string& view : {NodeHistoryView(node, kRange, 7), EchoHistoryView(echo, kRange, 1)}) {
+    for (const std::string& line : LinesOf(view)) {
+      EXPECT_LE(line.size(), 78u) << line;
+      for (char c : line) {
+        EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << line;
+      }
+    }
+  }
+  const std::vector<std::string> node_lines = LinesOf(NodeHistoryView(node, kRange, 7));
+  EXPECT_EQ(node_lines[0], " Node " + std::string(69, 'N') + "...");
+  EXPECT_EQ(LinesOf(EchoHistoryView(echo, kRange, 1))[0], " Echo E??X?");
+  EXPECT_EQ(TerminalText(std::string("a\0b\x1F\x20\x7E\x7F\x80\xFF", 9)),
+            std::string("a?b? ~?\x80\xFF"));
+}
+
+}  // namespace
+}  // namespace hubtally
