@@ -38,6 +38,7 @@ struct WhatTheRunShows {
   std::string trends_report;
   std::vector<std::string> page_days;  // day, echomail, connections
   std::vector<std::string> page_quiet;
+  std::vector<std::string> name_days;  // name, first and last day seen, rows, the last row's count
 };
 
 // A run's history from its first recorded mode to its page, the days
@@ -79,6 +80,23 @@ WhatTheRunShows RunWithHistory(bool read_ahead) {
     for (const PageHistory::Quiet& q : page->silent_links) shown.page_quiet.push_back(q.name);
     for (const PageHistory::Quiet& q : page->quiet_echoes) shown.page_quiet.push_back(q.name);
   }
+  const std::optional<NameHistories> names = history.NamePageDays();
+  EXPECT_TRUE(names.has_value());
+  if (names) {
+    auto add = [&shown](const std::string& name, CalendarDay first, CalendarDay last, size_t rows,
+                        int64_t count) {
+      shown.name_days.push_back(name + " " + first.Text() + " " + last.Text() + " " +
+                                std::to_string(rows) + " " + std::to_string(count));
+    };
+    for (const NodeHistory& n : names->nodes) {
+      add(n.node, n.first_seen, n.last_seen, n.days.size(), n.days.back().connections);
+    }
+    for (const EchoHistory& e : names->echoes) {
+      add(e.echo, e.first_seen, e.last_seen, e.days.size(), e.days.back().imported);
+    }
+    EXPECT_EQ(names->range.first.Text(), "2026-09-16");
+    EXPECT_EQ(names->node_days_recorded.size(), 41u);
+  }
   history.CommitBackupDay(log);
   EXPECT_FALSE(problems.any());
   return shown;
@@ -90,6 +108,7 @@ TEST(LiveHistoryTest, ThePastReadAheadOrAtTheReportsTurnShowsTheSame) {
   EXPECT_EQ(ahead.trends_report, at_its_turn.trends_report);
   EXPECT_EQ(ahead.page_days, at_its_turn.page_days);
   EXPECT_EQ(ahead.page_quiet, at_its_turn.page_quiet);
+  EXPECT_EQ(ahead.name_days, at_its_turn.name_days);
 
   // What both show: the backup day with the days before it, what went quiet
   // ten days back, what is new on the backup day and two days before it.
@@ -100,6 +119,16 @@ TEST(LiveHistoryTest, ThePastReadAheadOrAtTheReportsTurnShowsTheSame) {
   for (const char* shown : {" 1:9/9 ", " FADING ", " 2:5/5 ", " 3:3/3 "}) {
     EXPECT_NE(ahead.trends_report.find(shown), std::string::npos) << shown;
   }
+  // The pages' days: the backup day's rows from the run itself.
+  EXPECT_EQ(ahead.name_days, (std::vector<std::string>{
+                                 "1:2/3 2026-11-04 2026-12-14 41 9",
+                                 "1:9/9 2026-12-04 2026-12-04 1 2",
+                                 "2:5/5 2026-12-12 2026-12-12 1 1",
+                                 "3:3/3 2026-12-14 2026-12-14 1 1",
+                                 "FADING 2026-12-04 2026-12-04 1 3",
+                                 "GENERAL 2026-11-04 2026-12-14 41 50",
+                                 "NEWAREA 2026-12-14 2026-12-14 1 1",
+                             }));
 }
 
 // The disk full as the L mode ends: the backup day's commit fails, which is
