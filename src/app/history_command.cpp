@@ -78,26 +78,26 @@ void Import(HistoryStore& store, const HistoryRequest& request, const Settings& 
 
 // The backup day of a history command run now: yesterday by the local
 // calendar, as a normal run's.
-CalendarDay BackupDayNow() { return *CalendarDay::FromBackupDay(DayBefore(std::time(nullptr))); }
+CalendarDay BackupDayOfNow() { return *CalendarDay::FromBackupDay(DayBefore(std::time(nullptr))); }
 
 // Reads "D<days>" into `days`; false when it is none.
-bool ReadDays(const std::string& d, int32_t& days) {
+bool ReadDayCount(const std::string& d, int32_t& days) {
   if (d.size() < 2 || (d[0] != 'D' && d[0] != 'd')) return false;
   days = ReadWholeNumber(std::string_view(d).substr(1));
   return days >= 1;
 }
 
-void Report(OutputProblems& problems, const std::string& text) {
+void ReportShowProblem(OutputProblems& problems, const std::string& text) {
   problems.Report(text, " ERROR: " + text);
 }
 
 // Prints one node's or echo's days over the `request.days` days (90 without
 // D<days>, and past ten years) ending on the backup day.
-void Show(HistoryStore& store, const HistoryRequest& request, OutputProblems& problems,
-          std::ostream& out) {
+void ShowOneName(HistoryStore& store, const HistoryRequest& request, OutputProblems& problems,
+                 std::ostream& out) {
   int32_t days = request.days;
   if (days < 1 || days > kLongestTrendDays) days = kDefaultShowDays;
-  const CalendarDay last = BackupDayNow();
+  const CalendarDay last = BackupDayOfNow();
   const DayRange range{last.Plus(1 - days), last};
   std::string text;
   std::string_view what;
@@ -111,12 +111,13 @@ void Show(HistoryStore& store, const HistoryRequest& request, OutputProblems& pr
     // Echo names are kept as the echomail tally keeps them: upper case, cut.
     const std::string echo = ToUpperAscii(std::string_view(request.name).substr(0, kEchoNameWidth));
     if (std::optional<EchoHistory> history = ReadEchoHistory(store, echo, range)) {
-      text = EchoHistoryView(*history, range, RecordedDays(store, HistoryMode::kEcho, range).size());
+      text =
+          EchoHistoryView(*history, range, RecordedDays(store, HistoryMode::kEcho, range).size());
     }
   }
   if (text.empty()) {
-    Report(problems, "No " + std::string(what) + " " + TerminalText(request.name) +
-                         " in the day history");
+    ReportShowProblem(problems, "No " + std::string(what) + " " + TerminalText(request.name) +
+                                    " in the day history");
     return;
   }
   out << text;
@@ -124,7 +125,7 @@ void Show(HistoryStore& store, const HistoryRequest& request, OutputProblems& pr
   if (!FlushStandardOutput(out, failure)) {
     std::string line = failure.str();
     while (!line.empty() && line.back() == '\n') line.pop_back();
-    Report(problems, line);
+    ReportShowProblem(problems, line);
   }
 }
 
@@ -143,7 +144,7 @@ std::optional<HistoryRequest> ReadHistoryCommandLine(const std::vector<std::stri
   }
   if (arguments[0] == "report") {
     if (arguments.size() > 2) return std::nullopt;
-    if (arguments.size() == 2 && !ReadDays(arguments[1], request.days)) return std::nullopt;
+    if (arguments.size() == 2 && !ReadDayCount(arguments[1], request.days)) return std::nullopt;
     return request;
   }
   if (arguments[0] == "show") {
@@ -156,7 +157,7 @@ std::optional<HistoryRequest> ReadHistoryCommandLine(const std::vector<std::stri
       return std::nullopt;
     }
     request.name = arguments[2];
-    if (arguments.size() == 4 && !ReadDays(arguments[3], request.days)) return std::nullopt;
+    if (arguments.size() == 4 && !ReadDayCount(arguments[3], request.days)) return std::nullopt;
     return request;
   }
   return std::nullopt;
@@ -183,7 +184,7 @@ void RunHistoryCommand(const HistoryRequest& request, const Settings& settings,
         request.command == HistoryRequest::Command::kShowEcho) {
       // Read only: a history that is not there is not made.
       HistoryStore store = HistoryStore::ForReading(path, kHistoryBusyTimeout);
-      Show(store, request, problems, out);
+      ShowOneName(store, request, problems, out);
       return;
     }
     HistoryStore store(path, kHistoryBusyTimeout);
@@ -193,7 +194,7 @@ void RunHistoryCommand(const HistoryRequest& request, const Settings& settings,
       store.CheckPages();
       Import(store, request, settings, run_dir, log, problems, workers);
     } else {
-      WriteTrends(store, BackupDayNow(), request.days, run_dir, page, problems);
+      WriteTrends(store, BackupDayOfNow(), request.days, run_dir, page, problems);
     }
   } catch (const DatabaseError& error) {
     ReportHistoryProblem(problems, settings.history_path, error);

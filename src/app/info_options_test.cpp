@@ -76,12 +76,11 @@ TEST(InfoOptionsTest, UsageNamesEveryModeCommandAndSettingInEightyColumns) {
   WriteUsage(kProgram, out);
   const std::string usage = out.str();
   EXPECT_TRUE(usage.starts_with("Usage: hubtally [D<days>] [E|E1..E5] [N] [M] [T] [L]\n"));
-  for (const char* item : {"  E, E1 ", "  E2 ", "  E3 ", "  E4 ", "  E5 ", "  N ", "  M ", "  T ",
-                           "  L ", "  D<n> ", "  H, ? ", "hubtally history import [--replace]\n",
-                           "hubtally history report [D<days>]\n",
-                           "hubtally history show node ADDRESS [D<days>]\n",
-                           "hubtally history show echo NAME [D<days>]\n", "  --help ",
-                           "  --version "}) {
+  for (const char* item :
+       {"  E, E1 ", "  E2 ", "  E3 ", "  E4 ", "  E5 ", "  N ", "  M ", "  T ", "  L ", "  D<n> ",
+        "  H, ? ", "hubtally history import [--replace]\n", "hubtally history report [D<days>]\n",
+        "hubtally history show node ADDRESS [D<days>]\n",
+        "hubtally history show echo NAME [D<days>]\n", "  --help ", "  --version "}) {
     EXPECT_NE(usage.find(item), std::string::npos) << item;
   }
   for (const char* key :

@@ -24,7 +24,7 @@ namespace hubtally {
 namespace {
 
 // One of the two folders and how its writing went.
-struct Folder {
+struct PageFolder {
   std::string_view what;  // "node page"
   std::string path;       // as the program opens it
   std::string shown;      // as messages name it, "/" at its end
@@ -33,8 +33,8 @@ struct Folder {
 };
 
 // One page to write.
-struct Job {
-  Folder* folder;
+struct PageJob {
+  PageFolder* folder;
   std::string file;
   const NodeHistory* node = nullptr;
   const EchoHistory* echo = nullptr;
@@ -42,18 +42,18 @@ struct Job {
   bool written = false;
 };
 
-std::string DirectoryOf(const std::string& file) {
+std::string DirectoryPartOf(const std::string& file) {
   const size_t slash = file.rfind('/');
   return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
 }
 
-std::string NameIn(const std::string& file) {
+std::string FileNamePartOf(const std::string& file) {
   const size_t slash = file.rfind('/');
   return slash == std::string::npos ? file : file.substr(slash + 1);
 }
 
 // The folder, made when it is not there: 0, or why it cannot hold pages.
-int MakeFolder(const std::string& path) {
+int MakePageFolder(const std::string& path) {
   if (::mkdir(path.c_str(), 0777) == 0) return 0;
   if (errno != EEXIST) return errno;
   struct stat st {};
@@ -61,17 +61,17 @@ int MakeFolder(const std::string& path) {
   return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
-void Report(OutputProblems& problems, const std::string& text) {
+void ReportPageProblem(OutputProblems& problems, const std::string& text) {
   problems.Report(text, " ERROR: " + text);
 }
 
-void WritePages(std::vector<Job>& jobs, int threads, const NamePageFrame& frame,
-                const NameHistories& histories) {
+void WritePageJobs(std::vector<PageJob>& jobs, int threads, const NamePageFrame& frame,
+                   const NameHistories& histories) {
   std::atomic<size_t> next = 0;
   auto work = [&] {
     std::string page;
     for (size_t i = next++; i < jobs.size(); i = next++) {
-      Job& job = jobs[i];
+      PageJob& job = jobs[i];
       // Once a page of the folder failed (a full disk, most likely), the
       // rest of it is left as it is.
       if (job.folder->failed) continue;
@@ -103,7 +103,7 @@ void WritePages(std::vector<Job>& jobs, int threads, const NamePageFrame& frame,
 }
 
 // The page whose previous version `entry` holds, if it is such a name.
-std::string_view PageKeptAs(std::string_view entry) {
+std::string_view PageKeptUnder(std::string_view entry) {
   constexpr std::string_view kEnd = ".previous";
   if (entry.size() <= 1 + kEnd.size() || !entry.starts_with('.') || !entry.ends_with(kEnd)) {
     return {};
@@ -115,19 +115,20 @@ std::string_view PageKeptAs(std::string_view entry) {
 // Removes the folder's pages that no page of this run holds, and their
 // previous versions: entries that are no directory and whose name is a
 // page's file name, or the name its previous version is kept under.
-void RemoveOldPages(const Folder& folder, const std::set<std::string, std::less<>>& written,
-                    OutputProblems& problems) {
+void RemovePagesOfNamesGone(const PageFolder& folder,
+                            const std::set<std::string, std::less<>>& written,
+                            OutputProblems& problems) {
   DIR* dir = ::opendir(folder.path.c_str());
   if (dir == nullptr) {
-    Report(problems, "Could not read the " + std::string(folder.what) + "s " + folder.shown +
-                         ": " + ErrorText(errno));
+    ReportPageProblem(problems, "Could not read the " + std::string(folder.what) + "s " +
+                                    folder.shown + ": " + ErrorText(errno));
     return;
   }
   const int fd = ::dirfd(dir);
   std::vector<std::string> old;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
-    std::string_view page = PageKeptAs(name);
+    std::string_view page = PageKeptUnder(name);
     if (page.empty() && IsPageFileName(name)) page = name;
     if (page.empty() || written.contains(page)) continue;
     struct stat st {};
@@ -138,8 +139,8 @@ void RemoveOldPages(const Folder& folder, const std::set<std::string, std::less<
   }
   for (const std::string& name : old) {
     if (::unlinkat(fd, name.c_str(), 0) != 0 && errno != ENOENT) {
-      Report(problems, "Could not remove the old " + std::string(folder.what) + " " +
-                           folder.shown + name + ": " + ErrorText(errno));
+      ReportPageProblem(problems, "Could not remove the old " + std::string(folder.what) + " " +
+                                      folder.shown + name + ": " + ErrorText(errno));
     }
   }
   ::closedir(dir);
@@ -149,27 +150,27 @@ void RemoveOldPages(const Folder& folder, const std::set<std::string, std::less<
 
 PageLinks WriteNamePages(const NamePagesPlace& place, const PageTexts& page,
                          const NameHistories& histories, int threads, OutputProblems& problems) {
-  const std::string directory = DirectoryOf(place.page_file);
+  const std::string directory = DirectoryPartOf(place.page_file);
   std::string shown_directory = directory;
   if (!place.run_dir.empty() && shown_directory.starts_with(place.run_dir + "/")) {
     shown_directory.erase(0, place.run_dir.size() + 1);
   }
-  std::array<Folder, 2> folders;
+  std::array<PageFolder, 2> folders;
   folders[0].what = "node page";
   folders[1].what = "echo page";
-  for (auto [folder, name] : {std::pair{&folders[0], kNodePagesFolder},
-                              std::pair{&folders[1], kEchoPagesFolder}}) {
+  for (auto [folder, name] :
+       {std::pair{&folders[0], kNodePagesFolder}, std::pair{&folders[1], kEchoPagesFolder}}) {
     folder->path = directory + std::string(name) + "/";
     folder->shown = shown_directory + std::string(name) + "/";
-    if (int error = MakeFolder(folder->path); error != 0) {
-      Report(problems, "Could not write the " + std::string(folder->what) + "s " + folder->shown +
-                           ": " + ErrorText(error));
+    if (int error = MakePageFolder(folder->path); error != 0) {
+      ReportPageProblem(problems, "Could not write the " + std::string(folder->what) + "s " +
+                                      folder->shown + ": " + ErrorText(error));
     } else {
       folder->usable = true;
     }
   }
 
-  std::vector<Job> jobs;
+  std::vector<PageJob> jobs;
   jobs.reserve(histories.nodes.size() + histories.echoes.size());
   if (folders[0].usable) {
     for (const NodeHistory& node : histories.nodes) {
@@ -186,22 +187,22 @@ PageLinks WriteNamePages(const NamePagesPlace& place, const PageTexts& page,
     }
   }
   std::string main_page_link = "../";
-  AppendUrlSegment(main_page_link, NameIn(place.page_file));
+  AppendUrlSegment(main_page_link, FileNamePartOf(place.page_file));
   const NamePageFrame frame{page, std::move(main_page_link), histories.range};
-  WritePages(jobs, std::max(threads, 1), frame, histories);
+  WritePageJobs(jobs, std::max(threads, 1), frame, histories);
 
   PageLinks links;
-  for (Folder& folder : folders) {
+  for (PageFolder& folder : folders) {
     if (!folder.usable) continue;
     std::set<std::string, std::less<>> written;
     std::set<std::string, std::less<>>& linked =
         &folder == &folders[0] ? links.nodes : links.echoes;
     bool reported = false;  // the first failure; the pages after it were not tried
-    for (const Job& job : jobs) {
+    for (const PageJob& job : jobs) {
       if (job.folder != &folder) continue;
       if (job.error != 0 && !reported) {
-        Report(problems, "Could not write the " + std::string(folder.what) + " " + folder.shown +
-                             job.file + ": " + ErrorText(job.error));
+        ReportPageProblem(problems, "Could not write the " + std::string(folder.what) + " " +
+                                        folder.shown + job.file + ": " + ErrorText(job.error));
         reported = true;
       }
       if (!job.written) continue;
@@ -211,7 +212,7 @@ PageLinks WriteNamePages(const NamePagesPlace& place, const PageTexts& page,
     if (folder.failed) {
       linked.clear();  // some pages are old, some new: none is linked
     } else {
-      RemoveOldPages(folder, written, problems);
+      RemovePagesOfNamesGone(folder, written, problems);
     }
   }
   return links;

@@ -15,25 +15,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const CalendarDay kLast = *CalendarDay::FromDate(2026, 12, 14);
-const PageTexts kPage{"Linden Creek BBS", {"2.0.0.0", "Linux/64"}};
+const CalendarDay kPagesLastDay = *CalendarDay::FromDate(2026, 12, 14);
+const PageTexts kPagesTexts{"Linden Creek BBS", {"2.0.0.0", "Linux/64"}};
 
 // Two nodes, one echo, and a node whose name is too long for a file name.
-NameHistories Histories(int64_t connections) {
+NameHistories TwoNodesAndAnEcho(int64_t connections) {
   NameHistories h;
-  h.range = {kLast.Plus(-89), kLast};
-  h.node_days_recorded = {kLast};
-  h.echo_days_recorded = {kLast};
+  h.range = {kPagesLastDay.Plus(-89), kPagesLastDay};
+  h.node_days_recorded = {kPagesLastDay};
+  h.echo_days_recorded = {kPagesLastDay};
   for (std::string node : {std::string("1:2/3"), std::string("B"), std::string(300, 'X')}) {
-    h.nodes.push_back({node, kLast, kLast, {{kLast, connections, 0, 0, 0, 0}}});
+    h.nodes.push_back(
+        {node, kPagesLastDay, kPagesLastDay, {{kPagesLastDay, connections, 0, 0, 0, 0}}});
   }
-  h.echoes.push_back({"GENERAL", "fidonet", kLast, kLast, {{kLast, 1, 2, 3}}});
+  h.echoes.push_back(
+      {"GENERAL", "fidonet", kPagesLastDay, kPagesLastDay, {{kPagesLastDay, 1, 2, 3}}});
   return h;
 }
 
 // The entries under `dir`: files with what they hold (pages by their
 // first connections cell), links with where they lead, directories marked.
-std::map<std::string, std::string> Tree(const std::string& dir) {
+std::map<std::string, std::string> PagesTree(const std::string& dir) {
   std::map<std::string, std::string> tree;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
     const std::string name = e.path().lexically_relative(dir).string();
@@ -56,7 +58,7 @@ class NamePagesTest : public testing::Test {
  protected:
   PageLinks Write(const NameHistories& histories, int threads) {
     testing::internal::CaptureStderr();
-    PageLinks links = WriteNamePages({run_.dir / "www/index.html", run_.dir.path()}, kPage,
+    PageLinks links = WriteNamePages({run_.dir / "www/index.html", run_.dir.path()}, kPagesTexts,
                                      histories, threads, problems_);
     console_ = testing::internal::GetCapturedStderr();
     return links;
@@ -81,7 +83,7 @@ TEST_F(NamePagesTest, EveryPageWrittenTheFoldersMadeAndOnlyPagesOfNamesGoneRemov
 
   for (int threads : {1, 3}) {
     SCOPED_TRACE(threads);
-    const PageLinks links = Write(Histories(threads), threads);
+    const PageLinks links = Write(TwoNodesAndAnEcho(threads), threads);
     EXPECT_EQ(console_, "");
     EXPECT_FALSE(problems_.any());
     EXPECT_EQ(links.nodes, (std::set<std::string, std::less<>>{"1:2/3", "B"}));
@@ -107,10 +109,10 @@ TEST_F(NamePagesTest, EveryPageWrittenTheFoldersMadeAndOnlyPagesOfNamesGoneRemov
       expected["nodes/.B.html.previous"] = "page 1";
       expected["echoes/.GENERAL.html.previous"] = "page 1";
     }
-    EXPECT_EQ(Tree(run_.dir / "www"), expected);
+    EXPECT_EQ(PagesTree(run_.dir / "www"), expected);
   }
   // A name that leaves takes its page and the kept file with it.
-  NameHistories fewer = Histories(4);
+  NameHistories fewer = TwoNodesAndAnEcho(4);
   fewer.nodes.erase(fewer.nodes.begin());
   Write(fewer, 2);
   EXPECT_FALSE(fs::exists(run_.dir / "www/nodes/1-3A2-2F3.html"));
@@ -120,7 +122,7 @@ TEST_F(NamePagesTest, EveryPageWrittenTheFoldersMadeAndOnlyPagesOfNamesGoneRemov
 
 TEST_F(NamePagesTest, AFolderThatCannotHoldPagesIsAProblemAndNoneOfItsNamesIsLinked) {
   run_.dir.Write("www/nodes", "a file");
-  PageLinks links = Write(Histories(1), 2);
+  PageLinks links = Write(TwoNodesAndAnEcho(1), 2);
   EXPECT_EQ(console_, "Could not write the node pages www/nodes/: Not a directory\n");
   EXPECT_TRUE(links.nodes.empty());
   EXPECT_EQ(links.echoes, (std::set<std::string, std::less<>>{"GENERAL"}));
@@ -134,7 +136,7 @@ TEST_F(NamePagesTest, AFolderThatCannotHoldPagesIsAProblemAndNoneOfItsNamesIsLin
   fs::remove(run_.dir / "www/nodes");
   run_.dir.Write("www/nodes/OLD.html", "old");
   fs::create_directories(run_.dir / "www/nodes/B.html");
-  links = Write(Histories(1), 1);
+  links = Write(TwoNodesAndAnEcho(1), 1);
   EXPECT_EQ(console_, "Could not write the node page www/nodes/B.html: Is a directory\n");
   EXPECT_TRUE(links.nodes.empty());
   EXPECT_EQ(links.echoes.size(), 1u);
@@ -142,8 +144,8 @@ TEST_F(NamePagesTest, AFolderThatCannotHoldPagesIsAProblemAndNoneOfItsNamesIsLin
 
   // No directory for the folders at all.
   testing::internal::CaptureStderr();
-  const PageLinks none = WriteNamePages({run_.dir / "gone/index.html", run_.dir.path()}, kPage,
-                                        Histories(1), 1, problems_);
+  const PageLinks none = WriteNamePages({run_.dir / "gone/index.html", run_.dir.path()},
+                                        kPagesTexts, TwoNodesAndAnEcho(1), 1, problems_);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Could not write the node pages gone/nodes/: File not found\n"
             "Could not write the echo pages gone/echoes/: File not found\n");
@@ -155,14 +157,16 @@ TEST_F(NamePagesTest, ThePagesLinkBackToTheFileThePageIsWrittenTo) {
   // Outside the run directory, the folders are named in full.
   TempDir web;
   testing::internal::CaptureStderr();
-  WriteNamePages({web / "my stats#1.html", run_.dir.path()}, kPage, Histories(1), 1, problems_);
+  WriteNamePages({web / "my stats#1.html", run_.dir.path()}, kPagesTexts, TwoNodesAndAnEcho(1), 1,
+                 problems_);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_NE(web.Read("nodes/B.html").find("<a href=\"../my%20stats%231.html\">"),
             std::string::npos);
   TempDir other;
   other.Write("echoes", "x");
   testing::internal::CaptureStderr();
-  WriteNamePages({other / "index.html", run_.dir.path()}, kPage, Histories(1), 1, problems_);
+  WriteNamePages({other / "index.html", run_.dir.path()}, kPagesTexts, TwoNodesAndAnEcho(1), 1,
+                 problems_);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Could not write the echo pages " + other.path() + "/echoes/: Not a directory\n");
 }

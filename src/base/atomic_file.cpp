@@ -106,7 +106,7 @@ namespace {
 // The file kept beside a page, opened for writing over: one made afresh
 // when there is none, or when what holds its name is no file of its own (a
 // link, another kind of entry, a file with another name too).
-int OpenKeptFile(const std::string& path) {
+int OpenKeptFileForWriting(const std::string& path) {
   for (int tries = 0; tries < 2; ++tries) {
     const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     int fd = ::open(path.c_str(), tries == 0 ? flags : flags | O_EXCL, 0666);
@@ -151,7 +151,7 @@ int WriteFileKeepingPrevious(const std::string& path, std::string_view contents,
   // The mode of a new file, once: the umask can only be read by setting it,
   // which other threads writing files at the same moment must not see.
   static const mode_t kMode = NewFileMode();
-  int fd = OpenKeptFile(kept);
+  int fd = OpenKeptFileForWriting(kept);
   if (fd < 0) return errno;
   int error = WriteAll(fd, contents);
   if (error == 0 && ::ftruncate(fd, static_cast<off_t>(contents.size())) != 0) error = errno;

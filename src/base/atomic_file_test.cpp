@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -223,7 +223,7 @@ TEST(AtomicFileTest, AReadOnlyDirectoryIsAnErrorAndTheOldFileStays) {
   EXPECT_EQ(dir.Read("m.prom"), "old");
 }
 
-ino_t InodeOf(const std::string& path) {
+ino_t InodeAt(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
@@ -237,19 +237,20 @@ TEST(AtomicFileTest, AFileWrittenAgainKeepsWhatItReplacedAndWritesOverThatNext) 
   EXPECT_EQ(Tree(dir.path()), (std::map<std::string, std::string>{{"page.html", "first"}}));
 
   ASSERT_EQ(WriteFileKeepingPrevious(page, "second, longer"), 0);
-  EXPECT_EQ(Tree(dir.path()), (std::map<std::string, std::string>{
-                                  {"page.html", "second, longer"},
-                                  {".page.html.previous", "first"}}));
+  EXPECT_EQ(Tree(dir.path()),
+            (std::map<std::string, std::string>{{"page.html", "second, longer"},
+                                                {".page.html.previous", "first"}}));
 
   // The kept file, written over (shorter than before) and swapped into
   // place: no file made, none freed. One made under another umask gets the
   // mode of a new file again.
-  const ino_t kept_inode = InodeOf(kept);
+  const ino_t kept_inode = InodeAt(kept);
   fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
   ASSERT_EQ(WriteFileKeepingPrevious(page, "3rd"), 0);
-  EXPECT_EQ(InodeOf(page), kept_inode);
-  EXPECT_EQ(Tree(dir.path()), (std::map<std::string, std::string>{
-                                  {"page.html", "3rd"}, {".page.html.previous", "second, longer"}}));
+  EXPECT_EQ(InodeAt(page), kept_inode);
+  EXPECT_EQ(Tree(dir.path()),
+            (std::map<std::string, std::string>{{"page.html", "3rd"},
+                                                {".page.html.previous", "second, longer"}}));
   struct stat st;
   ASSERT_EQ(::stat(page.c_str(), &st), 0);
   mode_t mask = ::umask(0);

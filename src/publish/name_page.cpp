@@ -16,8 +16,8 @@ namespace {
 // The days a chart shows: each recorded day and each day of the rows, in
 // day order, once.
 template <class Day>
-std::vector<CalendarDay> ChartDays(const std::vector<CalendarDay>& recorded,
-                                   const std::vector<Day>& rows) {
+std::vector<CalendarDay> ChartDaysOf(const std::vector<CalendarDay>& recorded,
+                                     const std::vector<Day>& rows) {
   std::vector<CalendarDay> days;
   days.reserve(recorded.size() + 1);
   auto r = recorded.begin();
@@ -33,9 +33,9 @@ std::vector<CalendarDay> ChartDays(const std::vector<CalendarDay>& recorded,
 // One line per count of `fields`: its value on each of `days` (the rows of
 // a day added up, zero without one).
 template <class Day>
-std::vector<std::vector<int64_t>> Lines(const std::vector<CalendarDay>& days,
-                                        const std::vector<Day>& rows,
-                                        std::initializer_list<int64_t Day::*> fields) {
+std::vector<std::vector<int64_t>> LinesOfDays(const std::vector<CalendarDay>& days,
+                                              const std::vector<Day>& rows,
+                                              std::initializer_list<int64_t Day::*> fields) {
   std::vector<std::vector<int64_t>> lines(fields.size(), std::vector<int64_t>(days.size()));
   size_t at = 0;
   for (const Day& row : rows) {
@@ -51,23 +51,23 @@ std::vector<std::vector<int64_t>> Lines(const std::vector<CalendarDay>& days,
 }
 
 // Under the axis a day is its month and day: "12-14".
-std::vector<std::string> AxisDays(const std::vector<CalendarDay>& days) {
+std::vector<std::string> AxisLabelsOf(const std::vector<CalendarDay>& days) {
   std::vector<std::string> labels;
   labels.reserve(days.size());
   for (CalendarDay d : days) labels.push_back(d.Text().substr(5));
   return labels;
 }
 
-void AppendBackLink(std::string& out, const NamePageFrame& frame) {
+void AppendBackToPage(std::string& out, const NamePageFrame& frame) {
   out.append("<a href=\"");
   AppendHtmlText(out, frame.main_page_link);
   out.append("\">Back to the mail statistics</a>");
 }
 
-void AppendHeader(std::string& out, const NamePageFrame& frame, std::string_view kind,
-                  std::string_view name) {
+void AppendNamePageHeader(std::string& out, const NamePageFrame& frame, std::string_view kind,
+                          std::string_view name) {
   out.append("<body>\n<header>\n<p class=\"back\">");
-  AppendBackLink(out, frame);
+  AppendBackToPage(out, frame);
   out.append("</p>\n<h1>");
   out.append(kind);
   out.append(" ");
@@ -89,7 +89,7 @@ void AppendHeader(std::string& out, const NamePageFrame& frame, std::string_view
   out.append("</p>\n</header>\n<main>\n");
 }
 
-void AppendFact(std::string& out, std::string_view what, std::string_view text) {
+void AppendNameFact(std::string& out, std::string_view what, std::string_view text) {
   out.append("<dt>");
   out.append(what);
   out.append("</dt><dd>");
@@ -98,35 +98,35 @@ void AppendFact(std::string& out, std::string_view what, std::string_view text) 
 }
 
 template <class History>
-void AppendFacts(std::string& out, const History& history, size_t days_recorded,
-                 const std::string* network = nullptr) {
+void AppendNameFacts(std::string& out, const History& history, size_t days_recorded,
+                     const std::string* network = nullptr) {
   out.append(
       "<section id=\"summary\" aria-labelledby=\"summary-heading\">\n"
       "<h2 id=\"summary-heading\">Summary</h2>\n<dl class=\"facts\">\n");
-  if (network != nullptr) AppendFact(out, "Network", *network);
-  AppendFact(out, "First seen", history.first_seen.Text());
-  AppendFact(out, "Last seen", history.last_seen.Text());
-  AppendFact(out, "Days with traffic",
-             GroupedNumber(DaysWithTraffic(history.days)) + " of the " +
-                 GroupedNumber(static_cast<int64_t>(days_recorded)) + " days recorded");
+  if (network != nullptr) AppendNameFact(out, "Network", *network);
+  AppendNameFact(out, "First seen", history.first_seen.Text());
+  AppendNameFact(out, "Last seen", history.last_seen.Text());
+  AppendNameFact(out, "Days with traffic",
+                 GroupedNumber(DaysWithTraffic(history.days)) + " of the " +
+                     GroupedNumber(static_cast<int64_t>(days_recorded)) + " days recorded");
   out.append("</dl>\n</section>\n");
 }
 
-void AppendDaysStart(std::string& out) {
+void AppendDaySectionStart(std::string& out) {
   out.append(
       "<section id=\"days\" aria-labelledby=\"days-heading\">\n"
       "<h2 id=\"days-heading\">Day by day</h2>\n<div class=\"pair\">\n");
 }
 
-void AppendChartBox(std::string& out, const DayLinesChart& chart) {
+void AppendLinesChartBox(std::string& out, const DayLinesChart& chart) {
   out.append("<div class=\"chart-box\">");
   AppendDayLinesChart(out, chart);
   out.append("</div>\n");
 }
 
-void AppendEnd(std::string& out, const NamePageFrame& frame) {
+void AppendNamePageEnd(std::string& out, const NamePageFrame& frame) {
   out.append("</section>\n</main>\n<footer><p>");
-  AppendBackLink(out, frame);
+  AppendBackToPage(out, frame);
   out.append("</p><p>");
   out.append(kProductName);
   out.append(" ");
@@ -136,84 +136,86 @@ void AppendEnd(std::string& out, const NamePageFrame& frame) {
   out.append("</p></footer>\n</body>\n</html>\n");
 }
 
-constexpr TableColumn kNodeColumns[] = {{"Day", false},   {"Connections"}, {"Messages in"},
-                                        {"Messages out"}, {"Bytes in"},    {"Bytes out"}};
-constexpr TableColumn kEchoColumns[] = {{"Day", false}, {"Inbound"}, {"Outbound"}, {"Dupes"}};
+constexpr TableColumn kNodeDayColumns[] = {{"Day", false},   {"Connections"}, {"Messages in"},
+                                           {"Messages out"}, {"Bytes in"},    {"Bytes out"}};
+constexpr TableColumn kEchoDayColumns[] = {{"Day", false}, {"Inbound"}, {"Outbound"}, {"Dupes"}};
 
-constexpr std::string_view kTableNote = " The table below lists every number.";
+constexpr std::string_view kTableHoldsTheNumbers = " The table below lists every number.";
 
 }  // namespace
 
 void AppendNodePage(std::string& out, const NamePageFrame& frame,
                     const std::vector<CalendarDay>& recorded, const NodeHistory& node) {
   AppendPageHead(out, frame.page.board_name, "node " + node.node, kNamePageStyle);
-  AppendHeader(out, frame, "Node", node.node);
-  AppendFacts(out, node, recorded.size());
-  AppendDaysStart(out);
-  const std::vector<CalendarDay> days = ChartDays(recorded, node.days);
-  const std::vector<std::string> labels = AxisDays(days);
-  AppendChartBox(out, {{"connections", "Connections per day",
-                        "Connections with the node on each day of the history, oldest first." +
-                            std::string(kTableNote),
-                        "Connections"},
-                       "Day",
-                       {"Connections"},
-                       labels,
-                       Lines(days, node.days, {&NodeDay::connections})});
-  AppendChartBox(out, {{"bytes", "Bytes per day",
+  AppendNamePageHeader(out, frame, "Node", node.node);
+  AppendNameFacts(out, node, recorded.size());
+  AppendDaySectionStart(out);
+  const std::vector<CalendarDay> days = ChartDaysOf(recorded, node.days);
+  const std::vector<std::string> labels = AxisLabelsOf(days);
+  AppendLinesChartBox(out, {{"connections", "Connections per day",
+                             "Connections with the node on each day of the history, oldest first." +
+                                 std::string(kTableHoldsTheNumbers),
+                             "Connections"},
+                            "Day",
+                            {"Connections"},
+                            labels,
+                            LinesOfDays(days, node.days, {&NodeDay::connections})});
+  AppendLinesChartBox(out,
+                      {{"bytes", "Bytes per day",
                         "Bytes received from the node and sent to it on each day of the history, "
                         "oldest first." +
-                            std::string(kTableNote),
+                            std::string(kTableHoldsTheNumbers),
                         "Bytes"},
                        "Day",
                        {"Bytes in", "Bytes out"},
                        labels,
-                       Lines(days, node.days, {&NodeDay::bytes_in, &NodeDay::bytes_out})});
+                       LinesOfDays(days, node.days, {&NodeDay::bytes_in, &NodeDay::bytes_out})});
   out.append("</div>\n");
   AppendTableStart(out, "days-table", "Connections and traffic of " + node.node + " per day",
-                   kNodeColumns);
+                   kNodeDayColumns);
   auto row = [&out](std::string_view day, const NodeDay& d) {
-    AppendTableRow(out, kNodeColumns,
-                   {day, GroupedNumber(d.connections), GroupedNumber(d.messages_in),
-                    GroupedNumber(d.messages_out), GroupedNumber(d.bytes_in),
-                    GroupedNumber(d.bytes_out)});
+    AppendTableRow(
+        out, kNodeDayColumns,
+        {day, GroupedNumber(d.connections), GroupedNumber(d.messages_in),
+         GroupedNumber(d.messages_out), GroupedNumber(d.bytes_in), GroupedNumber(d.bytes_out)});
   };
   for (const NodeDay& d : node.days) row(d.day.Text(), d);
   AppendTableFootStart(out);
   row("Totals", SumOf(node.days));
   AppendTableFootEnd(out);
-  AppendEnd(out, frame);
+  AppendNamePageEnd(out, frame);
 }
 
 void AppendEchoPage(std::string& out, const NamePageFrame& frame,
                     const std::vector<CalendarDay>& recorded, const EchoHistory& echo) {
   AppendPageHead(out, frame.page.board_name, "echo " + echo.echo, kNamePageStyle);
-  AppendHeader(out, frame, "Echo", echo.echo);
-  AppendFacts(out, echo, recorded.size(), &echo.network);
-  AppendDaysStart(out);
-  const std::vector<CalendarDay> days = ChartDays(recorded, echo.days);
-  AppendChartBox(out, {{"messages", "Messages per day",
-                        "Echomail messages in, out and duplicate in the echo on each day of the "
-                        "history, oldest first." +
-                            std::string(kTableNote),
-                        "Messages"},
-                       "Day",
-                       {"Inbound", "Outbound", "Dupes"},
-                       AxisDays(days),
-                       Lines(days, echo.days,
-                             {&EchoDay::imported, &EchoDay::exported, &EchoDay::dupes})});
+  AppendNamePageHeader(out, frame, "Echo", echo.echo);
+  AppendNameFacts(out, echo, recorded.size(), &echo.network);
+  AppendDaySectionStart(out);
+  const std::vector<CalendarDay> days = ChartDaysOf(recorded, echo.days);
+  AppendLinesChartBox(
+      out,
+      {{"messages", "Messages per day",
+        "Echomail messages in, out and duplicate in the echo on each day of the "
+        "history, oldest first." +
+            std::string(kTableHoldsTheNumbers),
+        "Messages"},
+       "Day",
+       {"Inbound", "Outbound", "Dupes"},
+       AxisLabelsOf(days),
+       LinesOfDays(days, echo.days, {&EchoDay::imported, &EchoDay::exported, &EchoDay::dupes})});
   out.append("</div>\n");
-  AppendTableStart(out, "days-table", "Echomail of " + echo.echo + " per day", kEchoColumns);
+  AppendTableStart(out, "days-table", "Echomail of " + echo.echo + " per day", kEchoDayColumns);
   auto row = [&out](std::string_view day, const EchoDay& d) {
-    AppendTableRow(out, kEchoColumns,
-                   {day, GroupedNumber(d.imported), GroupedNumber(d.exported),
-                    GroupedNumber(d.dupes)});
+    AppendTableRow(
+        out, kEchoDayColumns,
+        {day, GroupedNumber(d.imported), GroupedNumber(d.exported), GroupedNumber(d.dupes)});
   };
   for (const EchoDay& d : echo.days) row(d.day.Text(), d);
   AppendTableFootStart(out);
   row("Totals", SumOf(echo.days));
   AppendTableFootEnd(out);
-  AppendEnd(out, frame);
+  AppendNamePageEnd(out, frame);
 }
 
 }  // namespace hubtally

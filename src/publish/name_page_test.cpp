@@ -10,27 +10,27 @@
 namespace hubtally {
 namespace {
 
-const PageTexts kPage{"Linden Creek BBS", {"2.0.0.0", "Linux/64"}};
-const CalendarDay kLast = *CalendarDay::FromDate(2026, 12, 14);
+const PageTexts kNamePageTexts{"Linden Creek BBS", {"2.0.0.0", "Linux/64"}};
+const CalendarDay kNamePageLastDay = *CalendarDay::FromDate(2026, 12, 14);
 
-CalendarDay Day(int32_t back) { return kLast.Plus(-back); }
+CalendarDay DayBack(int32_t back) { return kNamePageLastDay.Plus(-back); }
 
 // The page's pieces between `from` and `to` (both included).
-std::string Between(const std::string& page, const std::string& from, const std::string& to) {
+std::string PartBetween(const std::string& page, const std::string& from, const std::string& to) {
   const size_t start = page.find(from);
   if (start == std::string::npos) return "(no " + from + ")";
   return page.substr(start, page.find(to, start) + to.size() - start);
 }
 
-size_t Count(const std::string& page, const std::string& what) {
+size_t CountOf(const std::string& page, const std::string& what) {
   size_t n = 0;
   for (size_t at = page.find(what); at != std::string::npos; at = page.find(what, at + 1)) ++n;
   return n;
 }
 
 // Every point of the chart `id`'s line of series `series`, as "x,y".
-std::vector<std::string> Points(const std::string& page, const std::string& id, int series) {
-  const std::string chart = Between(page, "<title id=\"" + id + "-title\">", "</svg>");
+std::vector<std::string> LinePoints(const std::string& page, const std::string& id, int series) {
+  const std::string chart = PartBetween(page, "<title id=\"" + id + "-title\">", "</svg>");
   const std::string line = "<polyline class=\"l" + std::to_string(series) + "\" points=\"";
   const size_t start = chart.find(line);
   if (start == std::string::npos) return {};
@@ -46,11 +46,11 @@ std::vector<std::string> Points(const std::string& page, const std::string& id, 
 }
 
 TEST(NamePageTest, ANodesDaysAsChartsOverEveryRecordedDayAndItsRowsAsATable) {
-  NodeHistory node{"1:3641/88", Day(400), Day(0), {}};
-  node.days = {{Day(4), 3, 12, 40, 1234567, 345678}, {Day(0), 0, 0, 0, 0, 0}};
+  NodeHistory node{"1:3641/88", DayBack(400), DayBack(0), {}};
+  node.days = {{DayBack(4), 3, 12, 40, 1234567, 345678}, {DayBack(0), 0, 0, 0, 0, 0}};
   // Recorded days: the node has no row on two of them.
-  const std::vector<CalendarDay> recorded = {Day(4), Day(3), Day(1), Day(0)};
-  const NamePageFrame frame{kPage, "../index.html", {Day(89), kLast}};
+  const std::vector<CalendarDay> recorded = {DayBack(4), DayBack(3), DayBack(1), DayBack(0)};
+  const NamePageFrame frame{kNamePageTexts, "../index.html", {DayBack(89), kNamePageLastDay}};
   std::string page;
   AppendNodePage(page, frame, recorded, node);
 
@@ -60,14 +60,14 @@ TEST(NamePageTest, ANodesDaysAsChartsOverEveryRecordedDayAndItsRowsAsATable) {
   EXPECT_NE(page.find("<h1>Node 1:3641/88</h1>"), std::string::npos);
   EXPECT_NE(page.find("Linden Creek BBS, the day history from 2026-09-16 to 2026-12-14"),
             std::string::npos);
-  EXPECT_EQ(Count(page, "<a href=\"../index.html\">Back to the mail statistics</a>"), 2u);
-  EXPECT_EQ(Between(page, "<dl class=\"facts\">", "</dl>"),
+  EXPECT_EQ(CountOf(page, "<a href=\"../index.html\">Back to the mail statistics</a>"), 2u);
+  EXPECT_EQ(PartBetween(page, "<dl class=\"facts\">", "</dl>"),
             "<dl class=\"facts\">\n"
             "<dt>First seen</dt><dd>2025-11-09</dd>\n"
             "<dt>Last seen</dt><dd>2026-12-14</dd>\n"
             "<dt>Days with traffic</dt><dd>1 of the 4 days recorded</dd>\n"
             "</dl>");
-  EXPECT_EQ(Between(page, "<tbody>", "</tfoot>"),
+  EXPECT_EQ(PartBetween(page, "<tbody>", "</tfoot>"),
             "<tbody>\n"
             "<tr><th scope=\"row\">2026-12-10</th><td class=\"n\">3</td><td class=\"n\">12</td>"
             "<td class=\"n\">40</td><td class=\"n\">1,234,567</td><td class=\"n\">345,678</td>"
@@ -80,49 +80,50 @@ TEST(NamePageTest, ANodesDaysAsChartsOverEveryRecordedDayAndItsRowsAsATable) {
             "</tr>\n</tfoot>");
   // One point per recorded day, oldest first, zero (the axis, y 196) where
   // the node has no row; bytes in and out as two lines.
-  EXPECT_EQ(Points(page, "connections", 0),
+  EXPECT_EQ(LinePoints(page, "connections", 0),
             (std::vector<std::string>{"52,36", "162.7,196", "273.3,196", "384,196"}));
-  EXPECT_EQ(Points(page, "bytes", 0).size(), 4u);
-  EXPECT_EQ(Points(page, "bytes", 1).size(), 4u);
-  EXPECT_EQ(Points(page, "bytes", 1)[1], "162.7,196");
-  EXPECT_EQ(Count(page, "<svg class=\"chart\""), 2u);
+  EXPECT_EQ(LinePoints(page, "bytes", 0).size(), 4u);
+  EXPECT_EQ(LinePoints(page, "bytes", 1).size(), 4u);
+  EXPECT_EQ(LinePoints(page, "bytes", 1)[1], "162.7,196");
+  EXPECT_EQ(CountOf(page, "<svg class=\"chart\""), 2u);
 }
 
 TEST(NamePageTest, AnEchosPageWithItsNetworkAndADayOfNoRecordedDay) {
-  EchoHistory echo{"FERRY_TALK", "fidonet", Day(30), Day(2), {}};
-  echo.days = {{Day(2), 5, 6, 7}};
+  EchoHistory echo{"FERRY_TALK", "fidonet", DayBack(30), DayBack(2), {}};
+  echo.days = {{DayBack(2), 5, 6, 7}};
   std::string page;
   // No day recorded: a row of a day the history did not mark recorded
   // still shows, as a point of its own.
-  AppendEchoPage(page, {kPage, "../stats%20page.html", {Day(89), kLast}}, {}, echo);
+  AppendEchoPage(page, {kNamePageTexts, "../stats%20page.html", {DayBack(89), kNamePageLastDay}},
+                 {}, echo);
   EXPECT_NE(page.find("<h1>Echo FERRY_TALK</h1>"), std::string::npos);
   EXPECT_NE(page.find("<dt>Network</dt><dd>fidonet</dd>\n<dt>First seen</dt><dd>2026-11-14</dd>"),
             std::string::npos);
   EXPECT_NE(page.find("<dd>1 of the 0 days recorded</dd>"), std::string::npos);
-  EXPECT_EQ(Count(page, "<a href=\"../stats%20page.html\">"), 2u);
+  EXPECT_EQ(CountOf(page, "<a href=\"../stats%20page.html\">"), 2u);
   EXPECT_NE(page.find("<tr><th scope=\"row\">2026-12-12</th><td class=\"n\">5</td>"
                       "<td class=\"n\">6</td><td class=\"n\">7</td></tr>"),
             std::string::npos);
   // One day: a point for each of inbound, outbound and dupes, no line.
-  const std::string chart = Between(page, "<title id=\"messages-title\">", "</svg>");
-  EXPECT_EQ(Count(chart, "<circle class=\"s"), 3u);
-  EXPECT_EQ(Count(chart, "<polyline"), 0u);
+  const std::string chart = PartBetween(page, "<title id=\"messages-title\">", "</svg>");
+  EXPECT_EQ(CountOf(chart, "<circle class=\"s"), 3u);
+  EXPECT_EQ(CountOf(chart, "<polyline"), 0u);
   EXPECT_NE(chart.find("Inbound"), std::string::npos);
   EXPECT_NE(chart.find("Dupes"), std::string::npos);
 }
 
 TEST(NamePageTest, NamesFromTheLogsAreTextAndThePageLoadsNothing) {
   const PageTexts board{"<b>Evil</b>", {"2.0.0.0", "Linux/64"}};
-  NodeHistory node{"<script>\x01\xFF", Day(1), Day(0), {{Day(0), 1, 1, 1, 1, 1}}};
-  EchoHistory echo{"</td>&\"'", "<i>", Day(1), Day(0), {{Day(0), 1, 1, 1}}};
+  NodeHistory node{"<script>\x01\xFF", DayBack(1), DayBack(0), {{DayBack(0), 1, 1, 1, 1, 1}}};
+  EchoHistory echo{"</td>&\"'", "<i>", DayBack(1), DayBack(0), {{DayBack(0), 1, 1, 1}}};
   std::string pages;
-  const NamePageFrame frame{board, "../\"><script>.html", {Day(89), kLast}};
-  AppendNodePage(pages, frame, {Day(0)}, node);
-  AppendEchoPage(pages, frame, {Day(0)}, echo);
+  const NamePageFrame frame{board, "../\"><script>.html", {DayBack(89), kNamePageLastDay}};
+  AppendNodePage(pages, frame, {DayBack(0)}, node);
+  AppendEchoPage(pages, frame, {DayBack(0)}, echo);
   for (const char* markup : {"<script", "<b>", "<i>", "</td>&"}) {
     EXPECT_EQ(pages.find(markup), std::string::npos) << markup;
   }
-  EXPECT_EQ(Count(pages, "<a href=\"../&quot;&gt;&lt;script&gt;.html\">"), 4u);
+  EXPECT_EQ(CountOf(pages, "<a href=\"../&quot;&gt;&lt;script&gt;.html\">"), 4u);
   EXPECT_NE(pages.find("<h1>Node &lt;script&gt;\xEF\xBF\xBD\xEF\xBF\xBD</h1>"), std::string::npos);
   EXPECT_NE(pages.find("<h1>Echo &lt;/td&gt;&amp;&quot;&#39;</h1>"), std::string::npos);
   for (std::string_view rest = pages; !rest.empty();) {
@@ -133,7 +134,7 @@ TEST(NamePageTest, NamesFromTheLogsAreTextAndThePageLoadsNothing) {
   for (const char* fetch : {"<link", "src=\"", "url(", "@import", "https:", "<img"}) {
     EXPECT_EQ(pages.find(fetch), std::string::npos) << fetch;
   }
-  EXPECT_EQ(Count(pages, "content=\"default-src 'none'; style-src 'unsafe-inline'\""), 2u);
+  EXPECT_EQ(CountOf(pages, "content=\"default-src 'none'; style-src 'unsafe-inline'\""), 2u);
 }
 
 }  // namespace

@@ -5,22 +5,22 @@
 namespace hubtally {
 namespace {
 
-constexpr char kEscape = '-';
-constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+constexpr char kFileNameEscape = '-';
+constexpr std::string_view kUpperHexDigits = "0123456789ABCDEF";
 
-bool StandsForItself(char c) {
+bool StandsForItselfInFileName(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-void AppendEscaped(std::string& out, unsigned char byte) {
-  out.push_back(kEscape);
-  out.push_back(kHexDigits[byte >> 4]);
-  out.push_back(kHexDigits[byte & 0x0F]);
+void AppendEscapedByte(std::string& out, unsigned char byte) {
+  out.push_back(kFileNameEscape);
+  out.push_back(kUpperHexDigits[byte >> 4]);
+  out.push_back(kUpperHexDigits[byte & 0x0F]);
 }
 
 // Names Windows keeps for its devices, whatever follows them after a dot
 // and in either case: a file of such a name cannot be made or read there.
-bool IsDeviceName(std::string_view base) {
+bool IsWindowsDeviceName(std::string_view base) {
   static constexpr std::array<std::string_view, 4> kDevices = {"CON", "PRN", "AUX", "NUL"};
   for (std::string_view device : kDevices) {
     if (base == device) return true;
@@ -30,42 +30,42 @@ bool IsDeviceName(std::string_view base) {
 }
 
 // The file name's part before its suffix.
-std::string BaseName(std::string_view name) {
+std::string FileNameBase(std::string_view name) {
   std::string base;
   base.reserve(name.size());
   for (char c : name) {
-    if (StandsForItself(c)) {
+    if (StandsForItselfInFileName(c)) {
       base.push_back(c);
     } else {
-      AppendEscaped(base, static_cast<unsigned char>(c));
+      AppendEscapedByte(base, static_cast<unsigned char>(c));
     }
   }
-  if (IsDeviceName(base)) {
+  if (IsWindowsDeviceName(base)) {
     const auto first = static_cast<unsigned char>(base[0]);
     base.erase(0, 1);
     std::string escaped;
-    AppendEscaped(escaped, first);
+    AppendEscapedByte(escaped, first);
     base.insert(0, escaped);
   }
   return base;
 }
 
-int HexValue(char c) {
-  const size_t at = kHexDigits.find(c);
+int UpperHexValue(char c) {
+  const size_t at = kUpperHexDigits.find(c);
   return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 
 // The name a base reads as, or nothing when it is not made of the
 // characters that stand for themselves and whole escapes.
-std::optional<std::string> NameOfBase(std::string_view base) {
+std::optional<std::string> NameOfFileNameBase(std::string_view base) {
   std::string name;
   for (size_t i = 0; i < base.size(); ++i) {
-    if (StandsForItself(base[i])) {
+    if (StandsForItselfInFileName(base[i])) {
       name.push_back(base[i]);
       continue;
     }
-    if (base[i] != kEscape || base.size() - i < 3) return std::nullopt;
-    const int high = HexValue(base[i + 1]), low = HexValue(base[i + 2]);
+    if (base[i] != kFileNameEscape || base.size() - i < 3) return std::nullopt;
+    const int high = UpperHexValue(base[i + 1]), low = UpperHexValue(base[i + 2]);
     if (high < 0 || low < 0) return std::nullopt;
     name.push_back(static_cast<char>(high * 16 + low));
     i += 2;
@@ -77,7 +77,7 @@ std::optional<std::string> NameOfBase(std::string_view base) {
 
 std::optional<std::string> PageFileName(std::string_view name) {
   if (name.empty()) return std::nullopt;
-  std::string file = BaseName(name);
+  std::string file = FileNameBase(name);
   if (file.size() + kPageSuffix.size() > kLongestFileName) return std::nullopt;
   file.append(kPageSuffix);
   return file;
@@ -85,7 +85,8 @@ std::optional<std::string> PageFileName(std::string_view name) {
 
 bool IsPageFileName(std::string_view file) {
   if (!file.ends_with(kPageSuffix)) return false;
-  const std::optional<std::string> name = NameOfBase(file.substr(0, file.size() - kPageSuffix.size()));
+  const std::optional<std::string> name =
+      NameOfFileNameBase(file.substr(0, file.size() - kPageSuffix.size()));
   // Only the one way the name is written: "-41" for "A" is no page's.
   return name && PageFileName(*name) == file;
 }
@@ -99,8 +100,8 @@ void AppendUrlSegment(std::string& out, std::string_view segment) {
     } else {
       const auto byte = static_cast<unsigned char>(c);
       out.push_back('%');
-      out.push_back(kHexDigits[byte >> 4]);
-      out.push_back(kHexDigits[byte & 0x0F]);
+      out.push_back(kUpperHexDigits[byte >> 4]);
+      out.push_back(kUpperHexDigits[byte & 0x0F]);
     }
   }
 }

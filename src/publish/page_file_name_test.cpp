@@ -13,10 +13,10 @@
 namespace hubtally {
 namespace {
 
-std::string FileOf(std::string_view name) { return PageFileName(name).value_or("(none)"); }
+std::string PageFileOf(std::string_view name) { return PageFileName(name).value_or("(none)"); }
 
 // What a case-insensitive file system compares.
-std::string Folded(std::string text) {
+std::string CaseFolded(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
@@ -25,7 +25,7 @@ std::string Folded(std::string text) {
 // that stand for themselves and "-", then the suffix; no dot-name, no
 // device name, no more than a directory entry holds; read back as the
 // file name of exactly this name.
-void ExpectSafe(std::string_view name, const std::string& file) {
+void ExpectSafeFileName(std::string_view name, const std::string& file) {
   SCOPED_TRACE(testing::PrintToString(std::string(name)));
   ASSERT_TRUE(file.ends_with(".html")) << file;
   const std::string base = file.substr(0, file.size() - 5);
@@ -49,7 +49,7 @@ TEST(PageFileNameTest, NamesBecomeFileNamesThatStayInTheirFolderOnEveryFileSyste
       {"1:3641/88", "1-3A3641-2F88.html"},
       {"1:3641/88.1", "1-3A3641-2F88-2E1.html"},
       {"DoveNet", "D-6F-76-65N-65-74.html"},  // lower case is escaped: no twin on FAT or NTFS
-      {"-2D", "-2D2D.html"},                   // the escape character itself
+      {"-2D", "-2D2D.html"},                  // the escape character itself
       {".", "-2E.html"},
       {"..", "-2E-2E.html"},
       {"../../ETC/PASSWD", "-2E-2E-2F-2E-2E-2FETC-2FPASSWD.html"},
@@ -69,16 +69,16 @@ TEST(PageFileNameTest, NamesBecomeFileNamesThatStayInTheirFolderOnEveryFileSyste
       {"", "(none)"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FileOf(c.name), c.file) << testing::PrintToString(c.name);
-    if (c.file != "(none)") ExpectSafe(c.name, c.file);
+    EXPECT_EQ(PageFileOf(c.name), c.file) << testing::PrintToString(c.name);
+    if (c.file != "(none)") ExpectSafeFileName(c.name, c.file);
   }
   // The longest file name: 250 characters and the suffix.
-  EXPECT_EQ(FileOf(std::string(250, 'A')).size(), 255u);
-  EXPECT_EQ(FileOf(std::string(251, 'A')), "(none)");
-  EXPECT_EQ(FileOf(std::string(83, '\xFF')).size(), 254u);
-  EXPECT_EQ(FileOf(std::string(84, '\xFF')), "(none)");
+  EXPECT_EQ(PageFileOf(std::string(250, 'A')).size(), 255u);
+  EXPECT_EQ(PageFileOf(std::string(251, 'A')), "(none)");
+  EXPECT_EQ(PageFileOf(std::string(83, '\xFF')).size(), 254u);
+  EXPECT_EQ(PageFileOf(std::string(84, '\xFF')), "(none)");
   // The longest names of the tally files come nowhere near it.
-  EXPECT_EQ(FileOf(std::string(50, '\xFF')).size(), 155u);
+  EXPECT_EQ(PageFileOf(std::string(50, '\xFF')).size(), 155u);
 }
 
 TEST(PageFileNameTest, DistinctNamesGetDistinctFileNamesWhateverTheLetterCase) {
@@ -104,9 +104,9 @@ TEST(PageFileNameTest, DistinctNamesGetDistinctFileNamesWhateverTheLetterCase) {
   std::set<std::string> seen_names, folded_files;
   for (const std::string& name : names) {
     if (!seen_names.insert(name).second) continue;
-    const std::string file = FileOf(name);
-    ExpectSafe(name, file);
-    EXPECT_TRUE(folded_files.insert(Folded(file)).second)
+    const std::string file = PageFileOf(name);
+    ExpectSafeFileName(name, file);
+    EXPECT_TRUE(folded_files.insert(CaseFolded(file)).second)
         << testing::PrintToString(name) << " shares " << file;
     if (testing::Test::HasFailure()) return;
   }
@@ -119,8 +119,8 @@ TEST(PageFileNameTest, OnlyTheFileNamesOfPagesAreTakenForPages) {
   }
   for (const char* file :
        {"index.html", "README", ".html", "FERRY_TALK.HTML", "FERRY_TALK.htm", "FERRY_TALK",
-        "-41.html",   // "A" written escaped: no name's file
-        "CON.html",   // a device name left as it is: no name's file
+        "-41.html",  // "A" written escaped: no name's file
+        "CON.html",  // a device name left as it is: no name's file
         "-43ON.HTML", "-4.html", "-4G.html", "-3a.html", "A-.html", ".FERRY_TALK.html",
         ".FERRY_TALK.html.previous", ".FERRY_TALK.html.tmp-abc123", "FERRY_TALK.html~",
         "A B.html"}) {

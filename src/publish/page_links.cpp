@@ -7,8 +7,8 @@
 namespace hubtally {
 namespace {
 
-std::string LinkInto(std::string_view folder, const std::set<std::string, std::less<>>& names,
-                     std::string_view name) {
+std::string PageLinkInto(std::string_view folder, const std::set<std::string, std::less<>>& names,
+                         std::string_view name) {
   if (!names.contains(name)) return {};
   const std::optional<std::string> file = PageFileName(name);
   if (!file) return {};
@@ -21,11 +21,11 @@ std::string LinkInto(std::string_view folder, const std::set<std::string, std::l
 }  // namespace
 
 std::string NodePageLink(const PageLinks* links, std::string_view node) {
-  return links == nullptr ? std::string() : LinkInto(kNodePagesFolder, links->nodes, node);
+  return links == nullptr ? std::string() : PageLinkInto(kNodePagesFolder, links->nodes, node);
 }
 
 std::string EchoPageLink(const PageLinks* links, std::string_view echo) {
-  return links == nullptr ? std::string() : LinkInto(kEchoPagesFolder, links->echoes, echo);
+  return links == nullptr ? std::string() : PageLinkInto(kEchoPagesFolder, links->echoes, echo);
 }
 
 }  // namespace hubtally

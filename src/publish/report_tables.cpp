@@ -13,10 +13,11 @@ std::string Bytes(int64_t n) { return GroupedNumber(n); }
 constexpr TableColumn kEchoColumns[] = {
     {"Echo", false}, {"Network", false}, {"Inbound"}, {"Outbound"}, {"Dupes"}};
 constexpr TableColumn kNodeColumns[] = {{"Node", false}, {"Network", false}, {"Connections"},
-                                   {"Messages in"}, {"Messages out"},   {"Bytes in"},
-                                   {"Bytes out"}};
+                                        {"Messages in"}, {"Messages out"},   {"Bytes in"},
+                                        {"Bytes out"}};
 constexpr TableColumn kMailerColumns[] = {{"Mailer", false}, {"Count"}};
-constexpr TableColumn kAddressColumns[] = {{"Zone"}, {"Net"}, {"Node"}, {"Network", false}, {"Matches"}};
+constexpr TableColumn kAddressColumns[] = {
+    {"Zone"}, {"Net"}, {"Node"}, {"Network", false}, {"Matches"}};
 
 }  // namespace
 

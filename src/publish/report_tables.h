@@ -16,10 +16,8 @@
 
 namespace hubtally {
 
-void AppendEchoTable(std::string& out, const EchoReport& report,
-                     const PageLinks* links = nullptr);
-void AppendNodeTable(std::string& out, const NodeReport& report,
-                     const PageLinks* links = nullptr);
+void AppendEchoTable(std::string& out, const EchoReport& report, const PageLinks* links = nullptr);
+void AppendNodeTable(std::string& out, const NodeReport& report, const PageLinks* links = nullptr);
 void AppendMailerTable(std::string& out, const MailerReport& report);
 void AppendAddressTable(std::string& out, const AddressReport& report);
 

@@ -297,8 +297,7 @@ void AppendDayLinesChart(std::string& out, const DayLinesChart& chart) {
   const size_t every = count <= kMostDayLabels ? 1 : (count + kMostDayLabels - 1) / kMostDayLabels;
   for (size_t i = 0; i < count; ++i) {
     if ((count - 1 - i) % every != 0) continue;
-    AppendText(out, x_of(i), kBottom + 16, "class=\"tick\" text-anchor=\"middle\"",
-               chart.days[i]);
+    AppendText(out, x_of(i), kBottom + 16, "class=\"tick\" text-anchor=\"middle\"", chart.days[i]);
   }
   AppendText(out, (kPlotLeft + kPlotRight) / 2, kBottom + 36,
              "class=\"axis-label\" text-anchor=\"middle\"", chart.day_axis);

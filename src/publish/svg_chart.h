@@ -49,9 +49,9 @@ struct DayChart {
 // than one series; a chart of one day shows a point for each series.
 struct DayLinesChart {
   ChartTexts texts;
-  std::string day_axis;               // the day axis's label
-  std::vector<std::string> series;    // the legend, in the order of `values`
-  std::vector<std::string> days;      // each day as shown under the axis, oldest first
+  std::string day_axis;                      // the day axis's label
+  std::vector<std::string> series;           // the legend, in the order of `values`
+  std::vector<std::string> days;             // each day as shown under the axis, oldest first
   std::vector<std::vector<int64_t>> values;  // per series, one value per day
 };
 

@@ -119,8 +119,7 @@ void AppendProblems(std::string& out, const Section& s, const PageHistory& histo
   if (history.silent_links.empty() && history.quiet_echoes.empty()) {
     out.append("<p>No silent links and no quiet echoes.</p>\n");
   }
-  AppendQuietList(out, "Silent links", "last connected", history.silent_links, links,
-                  NodePageLink);
+  AppendQuietList(out, "Silent links", "last connected", history.silent_links, links, NodePageLink);
   AppendQuietList(out, "Quiet echoes", "last mail", history.quiet_echoes, links, EchoPageLink);
   out.append("</section>\n");
 }

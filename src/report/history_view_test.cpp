@@ -9,10 +9,10 @@
 namespace hubtally {
 namespace {
 
-const CalendarDay kLast = *CalendarDay::FromDate(2026, 12, 14);
-const DayRange kRange{kLast.Plus(-6), kLast};
+const CalendarDay kViewLastDay = *CalendarDay::FromDate(2026, 12, 14);
+const DayRange kViewRange{kViewLastDay.Plus(-6), kViewLastDay};
 
-std::vector<std::string> LinesOf(const std::string& text) {
+std::vector<std::string> ViewLinesOf(const std::string& text) {
   std::vector<std::string> lines;
   for (size_t at = 0; at < text.size();) {
     const size_t end = text.find('\n', at);
@@ -23,9 +23,9 @@ std::vector<std::string> LinesOf(const std::string& text) {
 }
 
 TEST(HistoryViewTest, ANodesFactsThenItsRowsAndTheirTotals) {
-  NodeHistory node{"1:3641/88", kLast.Plus(-400), kLast, {}};
-  node.days = {{kLast.Plus(-6), 3, 12, 40, 1234567, 345678}, {kLast, 0, 0, 0, 0, 0}};
-  EXPECT_EQ(NodeHistoryView(node, kRange, 5),
+  NodeHistory node{"1:3641/88", kViewLastDay.Plus(-400), kViewLastDay, {}};
+  node.days = {{kViewLastDay.Plus(-6), 3, 12, 40, 1234567, 345678}, {kViewLastDay, 0, 0, 0, 0, 0}};
+  EXPECT_EQ(NodeHistoryView(node, kViewRange, 5),
             " Node 1:3641/88\n"
             " The day history from 2026-12-08 to 2026-12-14 (7 days)\n"
             "\n"
@@ -42,8 +42,8 @@ TEST(HistoryViewTest, ANodesFactsThenItsRowsAndTheirTotals) {
 }
 
 TEST(HistoryViewTest, AnEchoWithNoRowInTheDaysShownSaysSo) {
-  const EchoHistory echo{"FERRY_TALK", "", kLast.Plus(-90), kLast.Plus(-60), {}};
-  EXPECT_EQ(EchoHistoryView(echo, kRange, 7),
+  const EchoHistory echo{"FERRY_TALK", "", kViewLastDay.Plus(-90), kViewLastDay.Plus(-60), {}};
+  EXPECT_EQ(EchoHistoryView(echo, kViewRange, 7),
             " Echo FERRY_TALK\n"
             " The day history from 2026-12-08 to 2026-12-14 (7 days)\n"
             "\n"
@@ -62,20 +62,22 @@ TEST(HistoryViewTest, EveryLineFitsWhateverTheNumbersAndNamesAndNoControlCharact
   NodeHistory node;  // field by field: g++ 12 warns wrongly of a name built in braces
   node.node.assign(100, 'N');
   node.node.append("\x1B[2J\x07\x7F");
-  for (int32_t i = 0; i < 7; ++i) node.days.push_back({kLast.Plus(-i), kMost, kMost, kMost, kMost, kMost});
-  EchoHistory echo{"E\r\nX\t", std::string(90, 'n'), kLast, kLast, {}};
-  echo.days = {{kLast, kMost, std::numeric_limits<int64_t>::min(), kMost}};
-  for (const std::string& view : {NodeHistoryView(node, kRange, 7), EchoHistoryView(echo, kRange, 1)}) {
-    for (const std::string& line : LinesOf(view)) {
+  for (int32_t i = 0; i < 7; ++i)
+    node.days.push_back({kViewLastDay.Plus(-i), kMost, kMost, kMost, kMost, kMost});
+  EchoHistory echo{"E\r\nX\t", std::string(90, 'n'), kViewLastDay, kViewLastDay, {}};
+  echo.days = {{kViewLastDay, kMost, std::numeric_limits<int64_t>::min(), kMost}};
+  for (const std::string& view :
+       {NodeHistoryView(node, kViewRange, 7), EchoHistoryView(echo, kViewRange, 1)}) {
+    for (const std::string& line : ViewLinesOf(view)) {
       EXPECT_LE(line.size(), 78u) << line;
       for (char c : line) {
         EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << line;
       }
     }
   }
-  const std::vector<std::string> node_lines = LinesOf(NodeHistoryView(node, kRange, 7));
+  const std::vector<std::string> node_lines = ViewLinesOf(NodeHistoryView(node, kViewRange, 7));
   EXPECT_EQ(node_lines[0], " Node " + std::string(69, 'N') + "...");
-  EXPECT_EQ(LinesOf(EchoHistoryView(echo, kRange, 1))[0], " Echo E??X?");
+  EXPECT_EQ(ViewLinesOf(EchoHistoryView(echo, kViewRange, 1))[0], " Echo E??X?");
   EXPECT_EQ(TerminalText(std::string("a\0b\x1F\x20\x7E\x7F\x80\xFF", 9)),
             std::string("a?b? ~?\x80\xFF"));
 }

@@ -10,16 +10,16 @@
 namespace hubtally {
 namespace {
 
-CalendarDay DayOf(std::string_view text, CalendarDay otherwise) {
+CalendarDay DayOrFirst(std::string_view text, CalendarDay otherwise) {
   return CalendarDay::FromText(text).value_or(otherwise);
 }
 
-std::string& NameOf(NodeHistory& h) { return h.node; }
-std::string& NameOf(EchoHistory& h) { return h.echo; }
-const std::string& NameOf(const NodeHistory& h) { return h.node; }
-const std::string& NameOf(const EchoHistory& h) { return h.echo; }
+std::string& NameOfHistory(NodeHistory& h) { return h.node; }
+std::string& NameOfHistory(EchoHistory& h) { return h.echo; }
+const std::string& NameOfHistory(const NodeHistory& h) { return h.node; }
+const std::string& NameOfHistory(const EchoHistory& h) { return h.echo; }
 
-struct NameHash {
+struct HistoryNameHash {
   using is_transparent = void;
   size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
 };
@@ -27,27 +27,28 @@ struct NameHash {
 // The histories of the names as their rows come, in the order each name
 // is first met, found again by name; handed back in ascending byte order.
 template <class History>
-class Gathered {
+class GatheredByName {
  public:
   History& Of(std::string_view name) {
     if (auto it = index_.find(name); it != index_.end()) return histories_[it->second];
     index_.emplace(std::string(name), histories_.size());
-    NameOf(histories_.emplace_back()) = name;
+    NameOfHistory(histories_.emplace_back()) = name;
     return histories_.back();
   }
 
   std::vector<History> InNameOrder() && {
-    std::sort(histories_.begin(), histories_.end(),
-              [](const History& a, const History& b) { return NameOf(a) < NameOf(b); });
+    std::sort(histories_.begin(), histories_.end(), [](const History& a, const History& b) {
+      return NameOfHistory(a) < NameOfHistory(b);
+    });
     return std::move(histories_);
   }
 
  private:
   std::vector<History> histories_;
-  std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> index_;
+  std::unordered_map<std::string, size_t, HistoryNameHash, std::equal_to<>> index_;
 };
 
-SqliteStatement RangeQuery(HistoryStore& store, std::string_view sql, DayRange range) {
+SqliteStatement RowsOfRange(HistoryStore& store, std::string_view sql, DayRange range) {
   SqliteStatement query = store.database().Prepare(sql);
   query.Bind(1, range.first.Text()).Bind(2, range.last.Text());
   return query;
@@ -56,30 +57,30 @@ SqliteStatement RangeQuery(HistoryStore& store, std::string_view sql, DayRange r
 // The rows come through the index on day, in day order: each name's rows
 // are appended oldest first, at the cost of one step a row (ORDER BY node,
 // day would sort them all, or read the whole history's index on name).
-std::vector<NodeHistory> NodeRows(HistoryStore& store, DayRange range) {
-  SqliteStatement query = RangeQuery(store,
-                                     "SELECT node, day, connections, messages_in, messages_out, "
-                                     "bytes_in, bytes_out FROM node_day "
-                                     "WHERE day BETWEEN ?1 AND ?2 ORDER BY day",
-                                     range);
-  Gathered<NodeHistory> gathered;
+std::vector<NodeHistory> NodeRowsOf(HistoryStore& store, DayRange range) {
+  SqliteStatement query = RowsOfRange(store,
+                                      "SELECT node, day, connections, messages_in, messages_out, "
+                                      "bytes_in, bytes_out FROM node_day "
+                                      "WHERE day BETWEEN ?1 AND ?2 ORDER BY day",
+                                      range);
+  GatheredByName<NodeHistory> gathered;
   while (query.Step()) {
-    gathered.Of(query.Text(0)).days.push_back({DayOf(query.Text(1), range.first), query.Integer(2),
-                                               query.Integer(3), query.Integer(4),
-                                               query.Integer(5), query.Integer(6)});
+    gathered.Of(query.Text(0))
+        .days.push_back({DayOrFirst(query.Text(1), range.first), query.Integer(2), query.Integer(3),
+                         query.Integer(4), query.Integer(5), query.Integer(6)});
   }
   return std::move(gathered).InNameOrder();
 }
 
-std::vector<EchoHistory> EchoRows(HistoryStore& store, DayRange range) {
-  SqliteStatement query = RangeQuery(store,
-                                     "SELECT echo, day, imported, exported, dupes, network "
-                                     "FROM echo_day WHERE day BETWEEN ?1 AND ?2 ORDER BY day",
-                                     range);
-  Gathered<EchoHistory> gathered;
+std::vector<EchoHistory> EchoRowsOf(HistoryStore& store, DayRange range) {
+  SqliteStatement query = RowsOfRange(store,
+                                      "SELECT echo, day, imported, exported, dupes, network "
+                                      "FROM echo_day WHERE day BETWEEN ?1 AND ?2 ORDER BY day",
+                                      range);
+  GatheredByName<EchoHistory> gathered;
   while (query.Step()) {
     EchoHistory& echo = gathered.Of(query.Text(0));
-    echo.days.push_back({DayOf(query.Text(1), range.first), query.Integer(2), query.Integer(3),
+    echo.days.push_back({DayOrFirst(query.Text(1), range.first), query.Integer(2), query.Integer(3),
                          query.Integer(4)});
     echo.network.assign(query.Text(5));  // the latest row's, once all are read
   }
@@ -91,8 +92,8 @@ std::vector<EchoHistory> EchoRows(HistoryStore& store, DayRange range) {
 // next name in another: two probes per name the table holds, however many
 // rows it has.
 template <class History>
-void SetFirstSeen(HistoryStore& store, const std::string& table, const std::string& column,
-                  std::vector<History>& histories) {
+void SetFirstSeenOfAll(HistoryStore& store, const std::string& table, const std::string& column,
+                       std::vector<History>& histories) {
   // Both names are our own constants, never a text from a log.
   const std::string next_name =
       "SELECT MIN(" + column + ") FROM " + table + " WHERE " + column + " > names.name";
@@ -106,9 +107,9 @@ void SetFirstSeen(HistoryStore& store, const std::string& table, const std::stri
   auto h = histories.begin();
   while (h != histories.end() && query.Step()) {
     const std::string_view name = query.Text(0);
-    while (h != histories.end() && NameOf(*h) < name) ++h;
-    if (h == histories.end() || NameOf(*h) != name) continue;
-    h->first_seen = DayOf(query.Text(1), h->days.front().day);
+    while (h != histories.end() && NameOfHistory(*h) < name) ++h;
+    if (h == histories.end() || NameOfHistory(*h) != name) continue;
+    h->first_seen = DayOrFirst(query.Text(1), h->days.front().day);
     ++h;
   }
 }
@@ -117,19 +118,19 @@ void SetFirstSeen(HistoryStore& store, const std::string& table, const std::stri
 // (a name that comes back after the range's other days, or a new one: a few
 // a night at most).
 template <class History>
-void SetFirstSeenOfEach(HistoryStore& store, std::string_view sql,
-                        const std::vector<History*>& histories) {
+void SetFirstSeenOfEachOne(HistoryStore& store, std::string_view sql,
+                           const std::vector<History*>& histories) {
   SqliteStatement query = store.database().Prepare(sql);
   for (History* h : histories) {
-    query.Bind(1, NameOf(*h));
+    query.Bind(1, NameOfHistory(*h));
     const CalendarDay first_row = h->days.front().day;
-    h->first_seen = query.Step() ? DayOf(query.Text(0), first_row) : first_row;
+    h->first_seen = query.Step() ? DayOrFirst(query.Text(0), first_row) : first_row;
     query.Reset();
   }
 }
 
 template <class History>
-void SetLastSeen(std::vector<History>& histories) {
+void SetLastSeenOfAll(std::vector<History>& histories) {
   for (History& h : histories) h.last_seen = h.days.back().day;
 }
 
@@ -137,14 +138,14 @@ void SetLastSeen(std::vector<History>& histories) {
 // `earlier`'s: one list of both, a name's first day seen that of `earlier`
 // where it is in both.
 template <class History>
-std::vector<History> Joined(std::vector<History> earlier, std::vector<History> later) {
+std::vector<History> JoinedInNameOrder(std::vector<History> earlier, std::vector<History> later) {
   std::vector<History> out;
   out.reserve(earlier.size() + later.size());
   auto e = earlier.begin(), l = later.begin();
   while (e != earlier.end() || l != later.end()) {
-    if (l == later.end() || (e != earlier.end() && NameOf(*e) < NameOf(*l))) {
+    if (l == later.end() || (e != earlier.end() && NameOfHistory(*e) < NameOfHistory(*l))) {
       out.push_back(std::move(*e++));
-    } else if (e == earlier.end() || NameOf(*l) < NameOf(*e)) {
+    } else if (e == earlier.end() || NameOfHistory(*l) < NameOfHistory(*e)) {
       out.push_back(std::move(*l++));
     } else {
       out.push_back(std::move(*e++));
@@ -157,8 +158,8 @@ std::vector<History> Joined(std::vector<History> earlier, std::vector<History> l
   return out;
 }
 
-std::vector<CalendarDay> Joined(std::vector<CalendarDay> earlier,
-                                const std::vector<CalendarDay>& later) {
+std::vector<CalendarDay> JoinedInNameOrder(std::vector<CalendarDay> earlier,
+                                           const std::vector<CalendarDay>& later) {
   earlier.insert(earlier.end(), later.begin(), later.end());
   return earlier;
 }
@@ -166,13 +167,13 @@ std::vector<CalendarDay> Joined(std::vector<CalendarDay> earlier,
 }  // namespace
 
 std::vector<CalendarDay> RecordedDays(HistoryStore& store, HistoryMode mode, DayRange range) {
-  SqliteStatement query = RangeQuery(
+  SqliteStatement query = RowsOfRange(
       store, "SELECT day FROM recorded_day WHERE day BETWEEN ?1 AND ?2 AND mode = ?3 ORDER BY day",
       range);
   const char mode_text = static_cast<char>(mode);
   query.Bind(3, std::string_view(&mode_text, 1));
   std::vector<CalendarDay> days;
-  while (query.Step()) days.push_back(DayOf(query.Text(0), range.first));
+  while (query.Step()) days.push_back(DayOrFirst(query.Text(0), range.first));
   return days;
 }
 
@@ -182,10 +183,10 @@ NameHistories ReadNameHistoriesBeforeLastDay(HistoryStore& store, DayRange range
   const DayRange before{range.first, range.last.Plus(-1)};
   histories.node_days_recorded = RecordedDays(store, HistoryMode::kNodes, before);
   histories.echo_days_recorded = RecordedDays(store, HistoryMode::kEcho, before);
-  histories.nodes = NodeRows(store, before);
-  histories.echoes = EchoRows(store, before);
-  SetFirstSeen(store, "node_day", "node", histories.nodes);
-  SetFirstSeen(store, "echo_day", "echo", histories.echoes);
+  histories.nodes = NodeRowsOf(store, before);
+  histories.echoes = EchoRowsOf(store, before);
+  SetFirstSeenOfAll(store, "node_day", "node", histories.nodes);
+  SetFirstSeenOfAll(store, "echo_day", "echo", histories.echoes);
   return histories;
 }
 
@@ -194,12 +195,12 @@ namespace {
 // Those of `later` that `earlier` (both in ascending byte order of the
 // names) does not hold.
 template <class History>
-std::vector<History*> NotIn(const std::vector<History>& earlier, std::vector<History>& later) {
+std::vector<History*> NotAmong(const std::vector<History>& earlier, std::vector<History>& later) {
   std::vector<History*> out;
   auto e = earlier.begin();
   for (History& l : later) {
-    while (e != earlier.end() && NameOf(*e) < NameOf(l)) ++e;
-    if (e == earlier.end() || NameOf(*e) != NameOf(l)) out.push_back(&l);
+    while (e != earlier.end() && NameOfHistory(*e) < NameOfHistory(l)) ++e;
+    if (e == earlier.end() || NameOfHistory(*e) != NameOfHistory(l)) out.push_back(&l);
   }
   return out;
 }
@@ -211,20 +212,20 @@ NameHistories ReadNameHistories(HistoryStore& store, NameHistories before_last_d
   NameHistories histories{range, {}, {}, {}, {}};
   if (range.last < range.first) return histories;
   const DayRange last{range.last, range.last};
-  histories.node_days_recorded = Joined(std::move(before_last_day.node_days_recorded),
-                                        RecordedDays(store, HistoryMode::kNodes, last));
-  histories.echo_days_recorded = Joined(std::move(before_last_day.echo_days_recorded),
-                                        RecordedDays(store, HistoryMode::kEcho, last));
-  std::vector<NodeHistory> nodes = NodeRows(store, last);
-  std::vector<EchoHistory> echoes = EchoRows(store, last);
-  SetFirstSeenOfEach(store, "SELECT MIN(day) FROM node_day WHERE node = ?1",
-                     NotIn(before_last_day.nodes, nodes));
-  SetFirstSeenOfEach(store, "SELECT MIN(day) FROM echo_day WHERE echo = ?1",
-                     NotIn(before_last_day.echoes, echoes));
-  histories.nodes = Joined(std::move(before_last_day.nodes), std::move(nodes));
-  histories.echoes = Joined(std::move(before_last_day.echoes), std::move(echoes));
-  SetLastSeen(histories.nodes);
-  SetLastSeen(histories.echoes);
+  histories.node_days_recorded = JoinedInNameOrder(std::move(before_last_day.node_days_recorded),
+                                                   RecordedDays(store, HistoryMode::kNodes, last));
+  histories.echo_days_recorded = JoinedInNameOrder(std::move(before_last_day.echo_days_recorded),
+                                                   RecordedDays(store, HistoryMode::kEcho, last));
+  std::vector<NodeHistory> nodes = NodeRowsOf(store, last);
+  std::vector<EchoHistory> echoes = EchoRowsOf(store, last);
+  SetFirstSeenOfEachOne(store, "SELECT MIN(day) FROM node_day WHERE node = ?1",
+                        NotAmong(before_last_day.nodes, nodes));
+  SetFirstSeenOfEachOne(store, "SELECT MIN(day) FROM echo_day WHERE echo = ?1",
+                        NotAmong(before_last_day.echoes, echoes));
+  histories.nodes = JoinedInNameOrder(std::move(before_last_day.nodes), std::move(nodes));
+  histories.echoes = JoinedInNameOrder(std::move(before_last_day.echoes), std::move(echoes));
+  SetLastSeenOfAll(histories.nodes);
+  SetLastSeenOfAll(histories.echoes);
   return histories;
 }
 
@@ -237,18 +238,18 @@ namespace {
 // The first day of one name in the whole history and its last up to the
 // end of `range`, through the index on name and day; false when the
 // history holds no row of the name.
-bool DaysSeen(HistoryStore& store, std::string_view sql, std::string_view name, DayRange range,
-              CalendarDay& first, CalendarDay& last) {
+bool DaysSeenOfOne(HistoryStore& store, std::string_view sql, std::string_view name, DayRange range,
+                   CalendarDay& first, CalendarDay& last) {
   SqliteStatement query = store.database().Prepare(sql);
   query.Bind(1, name).Bind(2, range.last.Text());
   if (!query.Step() || query.Text(0).empty()) return false;
-  first = DayOf(query.Text(0), CalendarDay());
-  last = DayOf(query.Text(1), first);
+  first = DayOrFirst(query.Text(0), CalendarDay());
+  last = DayOrFirst(query.Text(1), first);
   return true;
 }
 
-SqliteStatement NameQuery(HistoryStore& store, std::string_view sql, std::string_view name,
-                          DayRange range) {
+SqliteStatement RowsOfOneName(HistoryStore& store, std::string_view sql, std::string_view name,
+                              DayRange range) {
   SqliteStatement query = store.database().Prepare(sql);
   query.Bind(1, name).Bind(2, range.first.Text()).Bind(3, range.last.Text());
   return query;
@@ -259,20 +260,22 @@ SqliteStatement NameQuery(HistoryStore& store, std::string_view sql, std::string
 std::optional<NodeHistory> ReadNodeHistory(HistoryStore& store, std::string_view node,
                                            DayRange range) {
   NodeHistory history{std::string(node), {}, {}, {}};
-  if (!DaysSeen(store,
-                "SELECT MIN(day), (SELECT MAX(day) FROM node_day WHERE node = ?1 AND day <= ?2) "
-                "FROM node_day WHERE node = ?1",
-                node, range, history.first_seen, history.last_seen)) {
+  if (!DaysSeenOfOne(
+          store,
+          "SELECT MIN(day), (SELECT MAX(day) FROM node_day WHERE node = ?1 AND day <= ?2) "
+          "FROM node_day WHERE node = ?1",
+          node, range, history.first_seen, history.last_seen)) {
     return std::nullopt;
   }
-  SqliteStatement query = NameQuery(store,
-                                    "SELECT day, connections, messages_in, messages_out, "
-                                    "bytes_in, bytes_out FROM node_day "
-                                    "WHERE node = ?1 AND day BETWEEN ?2 AND ?3 ORDER BY day",
-                                    node, range);
+  SqliteStatement query = RowsOfOneName(store,
+                                        "SELECT day, connections, messages_in, messages_out, "
+                                        "bytes_in, bytes_out FROM node_day "
+                                        "WHERE node = ?1 AND day BETWEEN ?2 AND ?3 ORDER BY day",
+                                        node, range);
   while (query.Step()) {
-    history.days.push_back({DayOf(query.Text(0), range.first), query.Integer(1), query.Integer(2),
-                            query.Integer(3), query.Integer(4), query.Integer(5)});
+    history.days.push_back({DayOrFirst(query.Text(0), range.first), query.Integer(1),
+                            query.Integer(2), query.Integer(3), query.Integer(4),
+                            query.Integer(5)});
   }
   return history;
 }
@@ -280,20 +283,21 @@ std::optional<NodeHistory> ReadNodeHistory(HistoryStore& store, std::string_view
 std::optional<EchoHistory> ReadEchoHistory(HistoryStore& store, std::string_view echo,
                                            DayRange range) {
   EchoHistory history{std::string(echo), {}, {}, {}, {}};
-  if (!DaysSeen(store,
-                "SELECT MIN(day), (SELECT MAX(day) FROM echo_day WHERE echo = ?1 AND day <= ?2) "
-                "FROM echo_day WHERE echo = ?1",
-                echo, range, history.first_seen, history.last_seen)) {
+  if (!DaysSeenOfOne(
+          store,
+          "SELECT MIN(day), (SELECT MAX(day) FROM echo_day WHERE echo = ?1 AND day <= ?2) "
+          "FROM echo_day WHERE echo = ?1",
+          echo, range, history.first_seen, history.last_seen)) {
     return std::nullopt;
   }
-  SqliteStatement query = NameQuery(store,
-                                    "SELECT day, imported, exported, dupes, network "
-                                    "FROM echo_day "
-                                    "WHERE echo = ?1 AND day BETWEEN ?2 AND ?3 ORDER BY day",
-                                    echo, range);
+  SqliteStatement query = RowsOfOneName(store,
+                                        "SELECT day, imported, exported, dupes, network "
+                                        "FROM echo_day "
+                                        "WHERE echo = ?1 AND day BETWEEN ?2 AND ?3 ORDER BY day",
+                                        echo, range);
   while (query.Step()) {
-    history.days.push_back(
-        {DayOf(query.Text(0), range.first), query.Integer(1), query.Integer(2), query.Integer(3)});
+    history.days.push_back({DayOrFirst(query.Text(0), range.first), query.Integer(1),
+                            query.Integer(2), query.Integer(3)});
     history.network.assign(query.Text(4));
   }
   return history;

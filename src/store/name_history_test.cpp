@@ -14,10 +14,11 @@
 namespace hubtally {
 namespace {
 
-const CalendarDay kLast = *CalendarDay::FromDate(2026, 12, 14);
-const DayRange kRange{kLast.Plus(-4), kLast};  // 2026-12-10 to 2026-12-14
+const CalendarDay kHistoryLastDay = *CalendarDay::FromDate(2026, 12, 14);
+const DayRange kHistoryRange{kHistoryLastDay.Plus(-4),
+                             kHistoryLastDay};  // 2026-12-10 to 2026-12-14
 
-std::string Days(const std::vector<NodeDay>& days) {
+std::string DaysText(const std::vector<NodeDay>& days) {
   std::string text;
   for (const NodeDay& d : days) {
     text += d.day.Text().substr(5) + ":" + std::to_string(d.connections) + "/" +
@@ -26,7 +27,7 @@ std::string Days(const std::vector<NodeDay>& days) {
   return text;
 }
 
-std::string Days(const std::vector<EchoDay>& days) {
+std::string DaysText(const std::vector<EchoDay>& days) {
   std::string text;
   for (const EchoDay& d : days) {
     text += d.day.Text().substr(5) + ":" + std::to_string(d.imported) + "/" +
@@ -35,22 +36,25 @@ std::string Days(const std::vector<EchoDay>& days) {
   return text;
 }
 
-// A small history around kRange: names in byte order that differs from any
+// A small history around kHistoryRange: names in byte order that differs from any
 // text order, a node seen long before the range that comes back on its last
 // day, one that left before it, an echo that changed its network, days the
 // echomail tally alone holds.
 class NameHistoryTest : public testing::Test {
  protected:
   NameHistoryTest() : store_(dir_ / "history.db", std::chrono::milliseconds(0)) {
-    Nodes(kLast.Plus(-30), {{"1:2/3", 1, 0, 0, 0, 0}, {"9:9/9", 2, 0, 0, 0, 0}});
-    Nodes(kLast.Plus(-10), {{"gone", 5, 0, 0, 0, 0}});
-    Nodes(kLast.Plus(-4), {{"b", 1, 2, 3, 4, 10}, {"B", 0, 0, 0, 0, 0}});
-    Nodes(kLast.Plus(-2), {{"b", 2, 0, 0, 0, 20}, {std::string("a\0b", 3), 3, 0, 0, 0, 30}});
-    Nodes(kLast, {{"b", 4, 0, 0, 0, 40}, {"9:9/9", 7, 0, 0, 0, 70}, {"NEW", 1, 0, 0, 0, 1}});
-    Echoes(kLast.Plus(-40), {{"GENERAL", "oldnet", 1, 1, 1}});
-    Echoes(kLast.Plus(-3), {{"GENERAL", "fidonet", 5, 1, 0}, {"\xC4x", "fsxnet", 0, 0, 0}});
-    Echoes(kLast.Plus(-1), {{"GENERAL", "fsxnet", 6, 2, 1}});
-    Echoes(kLast.Plus(1), {{"GENERAL", "later", 100, 0, 0}});  // after the range
+    Nodes(kHistoryLastDay.Plus(-30), {{"1:2/3", 1, 0, 0, 0, 0}, {"9:9/9", 2, 0, 0, 0, 0}});
+    Nodes(kHistoryLastDay.Plus(-10), {{"gone", 5, 0, 0, 0, 0}});
+    Nodes(kHistoryLastDay.Plus(-4), {{"b", 1, 2, 3, 4, 10}, {"B", 0, 0, 0, 0, 0}});
+    Nodes(kHistoryLastDay.Plus(-2),
+          {{"b", 2, 0, 0, 0, 20}, {std::string("a\0b", 3), 3, 0, 0, 0, 30}});
+    Nodes(kHistoryLastDay,
+          {{"b", 4, 0, 0, 0, 40}, {"9:9/9", 7, 0, 0, 0, 70}, {"NEW", 1, 0, 0, 0, 1}});
+    Echoes(kHistoryLastDay.Plus(-40), {{"GENERAL", "oldnet", 1, 1, 1}});
+    Echoes(kHistoryLastDay.Plus(-3),
+           {{"GENERAL", "fidonet", 5, 1, 0}, {"\xC4x", "fsxnet", 0, 0, 0}});
+    Echoes(kHistoryLastDay.Plus(-1), {{"GENERAL", "fsxnet", 6, 2, 1}});
+    Echoes(kHistoryLastDay.Plus(1), {{"GENERAL", "later", 100, 0, 0}});  // after the range
   }
 
   void Nodes(CalendarDay day, std::vector<NodeTally> tallies) {
@@ -63,8 +67,8 @@ class NameHistoryTest : public testing::Test {
   // What the pages read, whole and in two steps (the days before the last,
   // then the last): both must give the same.
   std::vector<NameHistories> BothWays() {
-    return {ReadNameHistories(store_, kRange),
-            ReadNameHistories(store_, ReadNameHistoriesBeforeLastDay(store_, kRange))};
+    return {ReadNameHistories(store_, kHistoryRange),
+            ReadNameHistories(store_, ReadNameHistoriesBeforeLastDay(store_, kHistoryRange))};
   }
 
   TempDir dir_;
@@ -75,11 +79,13 @@ TEST_F(NameHistoryTest, EveryNameOfTheRangeWithItsRowsAndTheDaysItWasSeen) {
   // A second row of one day, as a hand-written history may hold.
   store_.database().Execute("INSERT INTO node_day VALUES ('2026-12-12', 'b', 1, 0, 0, 0, 5)");
   for (const NameHistories& h : BothWays()) {
-    EXPECT_EQ(h.range.first, kRange.first);
-    EXPECT_EQ(h.range.last, kRange.last);
+    EXPECT_EQ(h.range.first, kHistoryRange.first);
+    EXPECT_EQ(h.range.last, kHistoryRange.last);
     EXPECT_EQ(h.node_days_recorded,
-              (std::vector<CalendarDay>{kLast.Plus(-4), kLast.Plus(-2), kLast}));
-    EXPECT_EQ(h.echo_days_recorded, (std::vector<CalendarDay>{kLast.Plus(-3), kLast.Plus(-1)}));
+              (std::vector<CalendarDay>{kHistoryLastDay.Plus(-4), kHistoryLastDay.Plus(-2),
+                                        kHistoryLastDay}));
+    EXPECT_EQ(h.echo_days_recorded,
+              (std::vector<CalendarDay>{kHistoryLastDay.Plus(-3), kHistoryLastDay.Plus(-1)}));
 
     // Ascending byte order; 1:2/3 and "gone" have no row in the range.
     struct Expected {
@@ -98,7 +104,7 @@ TEST_F(NameHistoryTest, EveryNameOfTheRangeWithItsRowsAndTheDaysItWasSeen) {
       EXPECT_EQ(h.nodes[i].node, nodes[i].node);
       EXPECT_EQ(h.nodes[i].first_seen.Text(), nodes[i].first);
       EXPECT_EQ(h.nodes[i].last_seen.Text(), nodes[i].last);
-      EXPECT_EQ(Days(h.nodes[i].days), nodes[i].days);
+      EXPECT_EQ(DaysText(h.nodes[i].days), nodes[i].days);
       EXPECT_EQ(DaysWithTraffic(h.nodes[i].days), nodes[i].with_traffic);
     }
     EXPECT_EQ(h.nodes[4].days[0].messages_in, 2);
@@ -112,7 +118,7 @@ TEST_F(NameHistoryTest, EveryNameOfTheRangeWithItsRowsAndTheDaysItWasSeen) {
     EXPECT_EQ(h.echoes[0].network, "fsxnet");
     EXPECT_EQ(h.echoes[0].first_seen.Text(), "2026-11-04");
     EXPECT_EQ(h.echoes[0].last_seen.Text(), "2026-12-13");
-    EXPECT_EQ(Days(h.echoes[0].days), "12-11:5/0 12-13:6/1 ");
+    EXPECT_EQ(DaysText(h.echoes[0].days), "12-11:5/0 12-13:6/1 ");
     EXPECT_EQ(h.echoes[0].days[1].exported, 2);
     EXPECT_EQ(h.echoes[1].echo, "\xC4x");
     EXPECT_EQ(DaysWithTraffic(h.echoes[1].days), 0);
@@ -120,53 +126,55 @@ TEST_F(NameHistoryTest, EveryNameOfTheRangeWithItsRowsAndTheDaysItWasSeen) {
 }
 
 TEST_F(NameHistoryTest, ARangeOfOneDayAndARangeOfNoneRecorded) {
-  const DayRange one{kLast, kLast};
+  const DayRange one{kHistoryLastDay, kHistoryLastDay};
   const NameHistories h = ReadNameHistories(store_, one);
   ASSERT_EQ(h.nodes.size(), 3u);
   EXPECT_EQ(h.nodes[0].first_seen.Text(), "2026-11-14");
   EXPECT_EQ(ReadNameHistoriesBeforeLastDay(store_, one).nodes.size(), 0u);
-  const NameHistories none = ReadNameHistories(store_, DayRange{kLast.Plus(-20), kLast.Plus(-15)});
+  const NameHistories none =
+      ReadNameHistories(store_, DayRange{kHistoryLastDay.Plus(-20), kHistoryLastDay.Plus(-15)});
   EXPECT_TRUE(none.nodes.empty() && none.echoes.empty() && none.node_days_recorded.empty());
 }
 
 TEST_F(NameHistoryTest, OneNameAloneAsTheRangeHoldsItOrNothingWhenTheHistoryNeverDid) {
-  std::optional<NodeHistory> back = ReadNodeHistory(store_, "9:9/9", kRange);
+  std::optional<NodeHistory> back = ReadNodeHistory(store_, "9:9/9", kHistoryRange);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->first_seen.Text(), "2026-11-14");
   EXPECT_EQ(back->last_seen.Text(), "2026-12-14");
-  EXPECT_EQ(Days(back->days), "12-14:7/70 ");
+  EXPECT_EQ(DaysText(back->days), "12-14:7/70 ");
 
-  std::optional<NodeHistory> b = ReadNodeHistory(store_, "b", kRange);
+  std::optional<NodeHistory> b = ReadNodeHistory(store_, "b", kHistoryRange);
   ASSERT_TRUE(b);
-  EXPECT_EQ(Days(b->days), "12-10:1/10 12-12:2/20 12-14:4/40 ");
-  std::optional<NodeHistory> nul = ReadNodeHistory(store_, std::string("a\0b", 3), kRange);
+  EXPECT_EQ(DaysText(b->days), "12-10:1/10 12-12:2/20 12-14:4/40 ");
+  std::optional<NodeHistory> nul = ReadNodeHistory(store_, std::string("a\0b", 3), kHistoryRange);
   ASSERT_TRUE(nul);
-  EXPECT_EQ(Days(nul->days), "12-12:3/30 ");
+  EXPECT_EQ(DaysText(nul->days), "12-12:3/30 ");
 
   // Known, but not in these days: its days seen, and no row.
-  std::optional<NodeHistory> gone = ReadNodeHistory(store_, "gone", kRange);
+  std::optional<NodeHistory> gone = ReadNodeHistory(store_, "gone", kHistoryRange);
   ASSERT_TRUE(gone);
   EXPECT_EQ(gone->first_seen.Text(), "2026-12-04");
   EXPECT_EQ(gone->last_seen.Text(), "2026-12-04");
   EXPECT_TRUE(gone->days.empty());
 
   for (const char* unknown : {"a", "9:9/", "b ", ""}) {
-    EXPECT_FALSE(ReadNodeHistory(store_, unknown, kRange)) << unknown;
+    EXPECT_FALSE(ReadNodeHistory(store_, unknown, kHistoryRange)) << unknown;
   }
 
-  std::optional<EchoHistory> general = ReadEchoHistory(store_, "GENERAL", kRange);
+  std::optional<EchoHistory> general = ReadEchoHistory(store_, "GENERAL", kHistoryRange);
   ASSERT_TRUE(general);
   EXPECT_EQ(general->network, "fsxnet");
   EXPECT_EQ(general->first_seen.Text(), "2026-11-04");
   EXPECT_EQ(general->last_seen.Text(), "2026-12-13");
-  EXPECT_EQ(Days(general->days), "12-11:5/0 12-13:6/1 ");
-  EXPECT_FALSE(ReadEchoHistory(store_, "general", kRange));
+  EXPECT_EQ(DaysText(general->days), "12-11:5/0 12-13:6/1 ");
+  EXPECT_FALSE(ReadEchoHistory(store_, "general", kHistoryRange));
 }
 
 TEST(NameHistorySumTest, SumsStopAtTheEndsOfTheRange) {
   constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
   constexpr int64_t kLeast = std::numeric_limits<int64_t>::min();
-  const NodeDay node = SumOf(std::vector<NodeDay>{{{}, kMost, 1, kLeast, 2, 3}, {{}, 1, 2, -1, 3, 4}});
+  const NodeDay node =
+      SumOf(std::vector<NodeDay>{{{}, kMost, 1, kLeast, 2, 3}, {{}, 1, 2, -1, 3, 4}});
   EXPECT_EQ(node.connections, kMost);
   EXPECT_EQ(node.messages_in, 3);
   EXPECT_EQ(node.messages_out, kLeast);

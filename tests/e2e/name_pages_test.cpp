@@ -10,8 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
-#include <span>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,9 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kNightly = {"D7", "E1", "N", "M", "T", "L"};
+const std::vector<std::string> kNightlyRunOfPages = {"D7", "E1", "N", "M", "T", "L"};
 
-std::set<std::string> EntriesUnder(const std::string& dir) {
+std::set<std::string> PageEntriesUnder(const std::string& dir) {
   std::set<std::string> names;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
     names.insert(fs::relative(e.path(), dir).string());
@@ -40,7 +40,7 @@ std::set<std::string> EntriesUnder(const std::string& dir) {
 }
 
 // The distinct texts of `column` of `table` in the history at `path`.
-std::vector<std::string> NamesIn(const std::string& path, const std::string& sql) {
+std::vector<std::string> DistinctNamesIn(const std::string& path, const std::string& sql) {
   HistoryStore store(path, std::chrono::milliseconds(0));
   SqliteStatement query = store.database().Prepare(sql);
   std::vector<std::string> names;
@@ -50,7 +50,8 @@ std::vector<std::string> NamesIn(const std::string& path, const std::string& sql
 
 // A node's rows as the page and the terminal show them: the day, then each
 // count grouped in thousands.
-std::vector<std::vector<std::string>> NodeRows(const std::string& path, const std::string& node) {
+std::vector<std::vector<std::string>> NodeRowsInHistory(const std::string& path,
+                                                        const std::string& node) {
   HistoryStore store(path, std::chrono::milliseconds(0));
   SqliteStatement query = store.database().Prepare(
       "SELECT day, connections, messages_in, messages_out, bytes_in, bytes_out FROM node_day "
@@ -66,7 +67,7 @@ std::vector<std::vector<std::string>> NodeRows(const std::string& path, const st
 }
 
 // The cells of each body row of a page's table.
-std::vector<std::vector<std::string>> TableRows(const std::string& page) {
+std::vector<std::vector<std::string>> PageTableRows(const std::string& page) {
   const size_t start = page.find("<tbody>"), end = page.find("</tbody>");
   std::vector<std::vector<std::string>> rows;
   for (size_t at = page.find("<tr>", start); at < end; at = page.find("<tr>", at + 1)) {
@@ -84,7 +85,7 @@ std::vector<std::vector<std::string>> TableRows(const std::string& page) {
 
 // The rows of the terminal view's table: the lines after the rule under its
 // headings (the totals after the second rule included), split at spaces.
-std::vector<std::vector<std::string>> ViewRows(const std::string& view) {
+std::vector<std::vector<std::string>> ViewTableRows(const std::string& view) {
   std::vector<std::vector<std::string>> rows;
   int rules = 0;
   for (const std::string& line : SplitLines(view)) {
@@ -126,20 +127,22 @@ TEST_F(NamePagesRunTest, ANightlyRunWritesAPageForEveryNameAndThePageLinksEachOf
     }
   }
   ASSERT_EQ(RunHubtally(dir.path(), {"history", "import"}).exit_status, 0);
-  RunResult run = RunHubtally(dir.path(), kNightly);
+  RunResult run = RunHubtally(dir.path(), kNightlyRunOfPages);
   ASSERT_EQ(run.exit_status, 0) << run.console;
   EXPECT_EQ(run.console, kRunCompleted);
 
   // A page for each name of the history, and nothing else beside the page.
   const std::string history = dir / "history.db";
   std::set<std::string> expected = {"index.html", "README", "nodes", "echoes"};
-  const std::vector<std::string> nodes = NamesIn(history, "SELECT DISTINCT node FROM node_day");
-  const std::vector<std::string> echoes = NamesIn(history, "SELECT DISTINCT echo FROM echo_day");
+  const std::vector<std::string> nodes =
+      DistinctNamesIn(history, "SELECT DISTINCT node FROM node_day");
+  const std::vector<std::string> echoes =
+      DistinctNamesIn(history, "SELECT DISTINCT echo FROM echo_day");
   ASSERT_GE(nodes.size(), 5u);
   ASSERT_GE(echoes.size(), 5u);
   for (const std::string& node : nodes) expected.insert("nodes/" + *PageFileName(node));
   for (const std::string& echo : echoes) expected.insert("echoes/" + *PageFileName(echo));
-  EXPECT_EQ(EntriesUnder(dir / "www"), expected);
+  EXPECT_EQ(PageEntriesUnder(dir / "www"), expected);
 
   // Every link of the web page leads to a page, and each page back to it.
   const std::string page = dir.Read("www/index.html");
@@ -160,12 +163,12 @@ TEST_F(NamePagesRunTest, ANightlyRunWritesAPageForEveryNameAndThePageLinksEachOf
 
   // A node's page and its terminal view hold its rows in the history.
   const std::string node = "1:3641/1";
-  const std::vector<std::vector<std::string>> rows = NodeRows(history, node);
+  const std::vector<std::vector<std::string>> rows = NodeRowsInHistory(history, node);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(TableRows(dir.Read("www/nodes/" + *PageFileName(node))), rows);
+  EXPECT_EQ(PageTableRows(dir.Read("www/nodes/" + *PageFileName(node))), rows);
   RunResult show = RunHubtally(dir.path(), {"history", "show", "node", node});
   EXPECT_EQ(show.exit_status, 0) << show.console;
-  std::vector<std::vector<std::string>> shown = ViewRows(show.console);
+  std::vector<std::vector<std::string>> shown = ViewTableRows(show.console);
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back()[0], "Totals:");
   shown.pop_back();
@@ -175,10 +178,11 @@ TEST_F(NamePagesRunTest, ANightlyRunWritesAPageForEveryNameAndThePageLinksEachOf
   // Eight days: the two oldest are left out; an echo's name in either case.
   show = RunHubtally(dir.path(), {"history", "show", "echo", "night_owls", "D8"});
   EXPECT_EQ(show.exit_status, 0) << show.console;
-  EXPECT_TRUE(show.console.starts_with(" Echo NIGHT_OWLS\n"
-                                       " The day history from 2026-12-07 to 2026-12-14 (8 days)\n"))
+  EXPECT_TRUE(
+      show.console.starts_with(" Echo NIGHT_OWLS\n"
+                               " The day history from 2026-12-07 to 2026-12-14 (8 days)\n"))
       << show.console;
-  EXPECT_EQ(ViewRows(show.console).size(), 2u) << show.console;
+  EXPECT_EQ(ViewTableRows(show.console).size(), 2u) << show.console;
 
   // A name the history never held.
   RunResult unknown = RunHubtally(dir.path(), {"history", "show", "node", "9:9/9\x1B[2J"});
@@ -202,8 +206,8 @@ TEST_F(NamePagesRunTest, WithoutHistoryThereAreNoPagesAndTheViewIsRefused) {
   std::string ini = dir.Read("qvx.ini");
   ini.erase(ini.find("History=history.db\n"), 19);
   dir.Write("qvx.ini", ini);
-  ASSERT_EQ(RunHubtally(dir.path(), kNightly).exit_status, 0);
-  EXPECT_EQ(EntriesUnder(dir / "www"), (std::set<std::string>{"index.html", "README"}));
+  ASSERT_EQ(RunHubtally(dir.path(), kNightlyRunOfPages).exit_status, 0);
+  EXPECT_EQ(PageEntriesUnder(dir / "www"), (std::set<std::string>{"index.html", "README"}));
   EXPECT_EQ(dir.Read("www/index.html").find("href=\"nodes/"), std::string::npos);
   RunResult show = RunHubtally(dir.path(), {"history", "show", "node", "1:3641/1"});
   EXPECT_EQ(show.exit_status, 1);
@@ -251,7 +255,7 @@ TEST_F(NamePagesRunTest, NamesOfEveryByteValueStayInTheirFoldersAndGoWhenTheirDa
   // Nothing outside the two folders but the page; a file for each name,
   // distinct even where letter case is not.
   std::set<std::string> outside;
-  for (const std::string& entry : EntriesUnder(dir / "www")) {
+  for (const std::string& entry : PageEntriesUnder(dir / "www")) {
     if (!entry.starts_with("nodes/") && !entry.starts_with("echoes/")) outside.insert(entry);
   }
   EXPECT_EQ(outside, (std::set<std::string>{"index.html", "nodes", "echoes"}));
@@ -273,7 +277,7 @@ TEST_F(NamePagesRunTest, NamesOfEveryByteValueStayInTheirFoldersAndGoWhenTheirDa
   // A hundred days on, every one of those names has left the 90 days.
   clock.Set("2027-03-25 00:06:00");
   ASSERT_EQ(RunHubtally(dir.path(), {"E1"}).exit_status, 0);
-  EXPECT_EQ(EntriesUnder(dir / "www"),
+  EXPECT_EQ(PageEntriesUnder(dir / "www"),
             (std::set<std::string>{"index.html", "nodes", "echoes", "echoes/README"}));
 }
 
@@ -286,14 +290,15 @@ TEST(NameViewTest, EveryLineOfTheViewFitsOnTheBusyHubBoard) {
   // The busiest, the longest names, and some between, of each kind; the
   // days from the one day recorded to ten years.
   std::vector<std::vector<std::string>> commands;
-  for (const std::string& node : NamesIn(
+  for (const std::string& node : DistinctNamesIn(
            history,
            "SELECT node FROM node_day ORDER BY bytes_in + bytes_out DESC, length(node) DESC "
            "LIMIT 4")) {
     commands.push_back({"history", "show", "node", node, "D3660"});
   }
-  for (const std::string& echo : NamesIn(
-           history, "SELECT echo FROM echo_day ORDER BY length(echo) DESC, imported DESC LIMIT 4")) {
+  for (const std::string& echo : DistinctNamesIn(
+           history,
+           "SELECT echo FROM echo_day ORDER BY length(echo) DESC, imported DESC LIMIT 4")) {
     commands.push_back({"history", "show", "echo", echo, "D3660"});
   }
   for (const std::vector<std::string>& command : commands) {
@@ -301,7 +306,7 @@ TEST(NameViewTest, EveryLineOfTheViewFitsOnTheBusyHubBoard) {
     RunResult show = RunHubtally(dir.path(), command);
     EXPECT_EQ(show.exit_status, 0) << show.console;
     for (const std::string& line : SplitLines(show.console)) EXPECT_LE(line.size(), 78u) << line;
-    EXPECT_EQ(ViewRows(show.console).size(), 2u);  // the day and the totals
+    EXPECT_EQ(ViewTableRows(show.console).size(), 2u);  // the day and the totals
   }
 }
 
