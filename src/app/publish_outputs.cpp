@@ -9,6 +9,7 @@
 #include "app/name_pages.h"
 #include "base/atomic_file.h"
 #include "base/executor.h"
+#include "base/file_system.h"
 #include "base/run_error.h"
 #include "publish/metrics.h"
 #include "publish/web_page.h"
@@ -38,6 +39,21 @@ void WriteOutput(const std::string& what, const std::string& run_dir, const std:
   problems.Report(text, " ERROR: " + text);
 }
 
+// The file the page `path` is written to, beside which its node and echo
+// pages go; nothing when the page's own write is to fail (its links cannot
+// be followed, its directory is not there, its name is a directory's),
+// which says why, once.
+std::optional<std::string> PageFileForNamePages(const std::string& run_dir,
+                                                const std::string& path) {
+  std::string file = InRunDirectory(run_dir, path);
+  if (FollowLinks(file) != 0 || DirectoryExists(file)) return std::nullopt;
+  const size_t slash = file.rfind('/');
+  if (!DirectoryExists(slash == std::string::npos ? "." : file.substr(0, slash + 1))) {
+    return std::nullopt;
+  }
+  return file;
+}
+
 template <class Outcome>
 auto ReportOf(const std::optional<Outcome>& outcome) -> decltype(&outcome->report) {
   return outcome ? &outcome->report : nullptr;
@@ -56,11 +72,8 @@ void PublishWebPage(const RunContext& run, const RunOutcome& outcome, const Page
   if (path.empty()) return;
   std::optional<PageLinks> links;
   if (names != nullptr) {
-    // Beside the file the page is written to; when its links cannot be
-    // followed, the page's own write says why.
-    std::string page_file = InRunDirectory(run.run_dir, path);
-    if (FollowLinks(page_file) == 0) {
-      links = WriteNamePages({page_file, run.run_dir}, run.page, *names,
+    if (std::optional<std::string> page_file = PageFileForNamePages(run.run_dir, path)) {
+      links = WriteNamePages({*page_file, run.run_dir}, run.page, *names,
                              std::min(CoresAvailable(), kMostPageThreads), problems);
     }
   }

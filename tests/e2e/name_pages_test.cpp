@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <span>
@@ -279,6 +280,50 @@ TEST_F(NamePagesRunTest, NamesOfEveryByteValueStayInTheirFoldersAndGoWhenTheirDa
   ASSERT_EQ(RunHubtally(dir.path(), {"E1"}).exit_status, 0);
   EXPECT_EQ(PageEntriesUnder(dir / "www"),
             (std::set<std::string>{"index.html", "nodes", "echoes", "echoes/README"}));
+}
+
+TEST_F(NamePagesRunTest, AFolderThatCannotHoldPagesIsAnOutputProblemAndTheRunGoesOn) {
+  const FixedClock clock("2026-12-15 00:06:00");
+  struct Case {
+    const char* what;
+    std::string web_page;  // WebPage= of qvx.ini
+    std::function<void(const TempDir&)> fault;
+    std::string console;
+  } cases[] = {
+      {"nodes is a file", "www/index.html", [](const TempDir& d) { d.Write("www/nodes", "x"); },
+       "Could not write the node pages www/nodes/: Not a directory\n"},
+      // The page's own write fails, and says so once: no folder is made.
+      {"the page's directory is missing", "gone/index.html", [](const TempDir&) {},
+       "Could not write the web page gone/index.html: File not found\n"},
+      {"the page's name is a directory", "www", [](const TempDir&) {},
+       "Could not write the web page www: Is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    CopySampleBoard(dir);
+    std::string ini = dir.Read("qvx.ini");
+    ini.replace(ini.find("WebPage=www/index.html"), 22, "WebPage=" + c.web_page);
+    dir.Write("qvx.ini", ini);
+    c.fault(dir);
+    RunResult run = RunHubtally(dir.path(), kNightlyRunOfPages);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.console, c.console);
+    EXPECT_TRUE(dir.Exists("hostlogs/2026/12/14/mutil.log"));  // the L mode ran
+    if (c.web_page != "www/index.html") {
+      for (const std::string& entry : PageEntriesUnder(dir.path())) {
+        EXPECT_FALSE(entry.ends_with("nodes") || entry.ends_with("echoes")) << entry;
+      }
+      continue;
+    }
+    // The echo pages are there and linked; no node is.
+    const std::string page = dir.Read("www/index.html");
+    EXPECT_NE(page.find("<a href=\"echoes/NIGHT_OWLS.html\">"), std::string::npos);
+    EXPECT_EQ(page.find("<a href=\"nodes/"), std::string::npos);
+    EXPECT_EQ(dir.Read("www/nodes"), "x");
+    EXPECT_TRUE(dir.Exists("www/echoes/NIGHT_OWLS.html"));
+    EXPECT_NE(dir.Read("logs/hubtally.log").find(" ERROR: " + c.console), std::string::npos);
+  }
 }
 
 TEST(NameViewTest, EveryLineOfTheViewFitsOnTheBusyHubBoard) {
