@@ -11,11 +11,10 @@
 #include <new>
 #include <optional>
 #include <set>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "base/atomic_file.h"
+#include "base/executor.h"
 #include "base/run_error.h"
 #include "publish/name_page.h"
 #include "publish/page_file_name.h"
@@ -29,7 +28,7 @@ struct PageFolder {
   std::string path;       // as the program opens it
   std::string shown;      // as messages name it, "/" at its end
   bool usable = false;    // there, a directory
-  std::atomic<bool> failed = false;
+  std::atomic<bool> failed = false;  // a page of it could not be written
 };
 
 // One page to write.
@@ -65,41 +64,50 @@ void ReportPageProblem(OutputProblems& problems, const std::string& text) {
   problems.Report(text, " ERROR: " + text);
 }
 
-void WritePageJobs(std::vector<PageJob>& jobs, int threads, const NamePageFrame& frame,
-                   const NameHistories& histories) {
-  std::atomic<size_t> next = 0;
-  auto work = [&] {
-    std::string page;
-    for (size_t i = next++; i < jobs.size(); i = next++) {
-      PageJob& job = jobs[i];
-      // Once a page of the folder failed (a full disk, most likely), the
-      // rest of it is left as it is.
-      if (job.folder->failed) continue;
-      try {
-        page.clear();
-        if (job.node != nullptr) {
-          AppendNodePage(page, frame, histories.node_days_recorded, *job.node);
-        } else {
-          AppendEchoPage(page, frame, histories.echo_days_recorded, *job.echo);
-        }
-        job.error = WriteFileKeepingPrevious(job.folder->path + job.file, page);
-      } catch (const std::bad_alloc&) {
-        job.error = ENOMEM;
-      }
-      job.written = job.error == 0;
-      if (!job.written) job.folder->failed = true;
-    }
-  };
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < threads; ++t) {
-    try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: those there do it all
-    }
+// Makes and writes one page: its error, 0 once written; nothing when the
+// page was left alone because a page of its folder failed before (a full disk,
+// most likely), which keeps the rest of the folder as it is. Memory that
+// runs out comes back as the exception through the task's Future.
+std::optional<int> WritePage(const PageJob& job, const NamePageFrame& frame,
+                             const NameHistories& histories) {
+  if (job.folder->failed) return std::nullopt;
+  std::string page;
+  if (job.node != nullptr) {
+    AppendNodePage(page, frame, histories.node_days_recorded, *job.node);
+  } else {
+    AppendEchoPage(page, frame, histories.echo_days_recorded, *job.echo);
   }
-  work();
-  for (std::thread& helper : helpers) helper.join();
+  const int error = WriteFileKeepingPrevious(job.folder->path + job.file, page);
+  if (error != 0) job.folder->failed = true;
+  return error;
+}
+
+// Writes the pages, each a task on `workers`, and keeps in each job how it
+// went. The main thread takes the results in the pages' order, running the
+// tasks no worker has started; with one thread it writes them all, in that
+// order.
+void WritePageJobs(std::vector<PageJob>& jobs, const NamePageFrame& frame,
+                   const NameHistories& histories, Executor& workers) {
+  std::vector<Future<std::optional<int>>> pages;
+  pages.reserve(jobs.size());
+  for (const PageJob& job : jobs) {
+    pages.push_back(workers.Submit([&job, &frame, &histories] {
+      return WritePage(job, frame, histories);
+    }));
+  }
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    PageJob& job = jobs[i];
+    std::optional<int> error;
+    try {
+      error = pages[i].Get();
+    } catch (const std::bad_alloc&) {
+      error = ENOMEM;
+      job.folder->failed = true;
+    }
+    if (!error) continue;
+    job.error = *error;
+    job.written = *error == 0;
+  }
 }
 
 // The page whose previous version `entry` holds, if it is such a name.
@@ -149,7 +157,8 @@ void RemovePagesOfNamesGone(const PageFolder& folder,
 }  // namespace
 
 PageLinks WriteNamePages(const NamePagesPlace& place, const PageTexts& page,
-                         const NameHistories& histories, int threads, OutputProblems& problems) {
+                         const NameHistories& histories, Executor& workers,
+                         OutputProblems& problems) {
   const std::string directory = DirectoryPartOf(place.page_file);
   std::string shown_directory = directory;
   if (!place.run_dir.empty() && shown_directory.starts_with(place.run_dir + "/")) {
@@ -189,7 +198,7 @@ PageLinks WriteNamePages(const NamePagesPlace& place, const PageTexts& page,
   std::string main_page_link = "../";
   AppendUrlSegment(main_page_link, FileNamePartOf(place.page_file));
   const NamePageFrame frame{page, std::move(main_page_link), histories.range};
-  WritePageJobs(jobs, std::max(threads, 1), frame, histories);
+  WritePageJobs(jobs, frame, histories, workers);
 
   PageLinks links;
   for (PageFolder& folder : folders) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/output_problems.h"
+#include "base/executor.h"
 #include "publish/page_links.h"
 #include "report/page.h"
 #include "store/name_history.h"
@@ -27,9 +28,10 @@ struct NamePagesPlace {
   std::string run_dir;    // messages name the folders from here when they lie inside
 };
 
-// Writes the pages with `threads` threads (at least one). Returns the names
-// of the pages written, for the web page's links.
+// Writes the pages, each a task on `workers`. Returns the names of the pages
+// written, for the web page's links.
 PageLinks WriteNamePages(const NamePagesPlace& place, const PageTexts& page,
-                         const NameHistories& histories, int threads, OutputProblems& problems);
+                         const NameHistories& histories, Executor& workers,
+                         OutputProblems& problems);
 
 }  // namespace hubtally

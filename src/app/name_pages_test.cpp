@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
+#include "support/little_memory.h"
 #include "support/scratch_run.h"
 
 namespace hubtally {
@@ -58,14 +61,16 @@ class NamePagesTest : public testing::Test {
  protected:
   PageLinks Write(const NameHistories& histories, int threads) {
     testing::internal::CaptureStderr();
+    Executor workers(threads);
     PageLinks links = WriteNamePages({run_.dir / "www/index.html", run_.dir.path()}, kPagesTexts,
-                                     histories, threads, problems_);
+                                     histories, workers, problems_);
     console_ = testing::internal::GetCapturedStderr();
     return links;
   }
 
   ScratchRun run_;
   OutputProblems problems_{run_.log};
+  Executor one_thread_{1};
   std::string console_;
 };
 
@@ -145,7 +150,7 @@ TEST_F(NamePagesTest, AFolderThatCannotHoldPagesIsAProblemAndNoneOfItsNamesIsLin
   // No directory for the folders at all.
   testing::internal::CaptureStderr();
   const PageLinks none = WriteNamePages({run_.dir / "gone/index.html", run_.dir.path()},
-                                        kPagesTexts, TwoNodesAndAnEcho(1), 1, problems_);
+                                        kPagesTexts, TwoNodesAndAnEcho(1), one_thread_, problems_);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Could not write the node pages gone/nodes/: File not found\n"
             "Could not write the echo pages gone/echoes/: File not found\n");
@@ -157,18 +162,49 @@ TEST_F(NamePagesTest, ThePagesLinkBackToTheFileThePageIsWrittenTo) {
   // Outside the run directory, the folders are named in full.
   TempDir web;
   testing::internal::CaptureStderr();
-  WriteNamePages({web / "my stats#1.html", run_.dir.path()}, kPagesTexts, TwoNodesAndAnEcho(1), 1,
-                 problems_);
+  WriteNamePages({web / "my stats#1.html", run_.dir.path()}, kPagesTexts, TwoNodesAndAnEcho(1),
+                 one_thread_, problems_);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_NE(web.Read("nodes/B.html").find("<a href=\"../my%20stats%231.html\">"),
             std::string::npos);
   TempDir other;
   other.Write("echoes", "x");
   testing::internal::CaptureStderr();
-  WriteNamePages({other / "index.html", run_.dir.path()}, kPagesTexts, TwoNodesAndAnEcho(1), 1,
-                 problems_);
+  WriteNamePages({other / "index.html", run_.dir.path()}, kPagesTexts, TwoNodesAndAnEcho(1),
+                 one_thread_, problems_);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Could not write the echo pages " + other.path() + "/echoes/: Not a directory\n");
+}
+
+// Writes the pages in too little memory for the echo page, whose network is
+// 8 MiB long, and enough for the rest (half a mebibyte given back once the
+// limit is set); exits 0 when that page alone failed. One thread: a worker's
+// own heap, reserved when it starts, would let its tasks take more than the
+// limit leaves.
+[[noreturn]] void WritePagesInTooLittleMemory(OutputProblems& problems) {
+  NameHistories histories = TwoNodesAndAnEcho(1);
+  histories.echoes[0].network.assign(size_t{8} << 20, 'n');
+  Executor workers(1);
+  auto spare = std::make_unique<char[]>(size_t{512} << 10);
+  if (!LeaveLittleMemory()) std::_Exit(4);
+  spare.reset();
+  const PageLinks links =
+      WriteNamePages({"www/index.html", ""}, kPagesTexts, histories, workers, problems);
+  const bool nodes_written = links.nodes.size() == 2 && std::filesystem::exists("www/nodes/B.html");
+  std::_Exit(nodes_written && links.echoes.empty() && problems.any() ? 0 : 1);
+}
+
+// Memory that runs out in a page's task comes back through its Future: an
+// output problem of that page, and the run goes on.
+TEST_F(NamePagesTest, MemoryRunningOutForAPageIsAProblemOfThatPage) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory takes more address space than the limit allows";
+#endif
+  std::filesystem::create_directories(run_.dir / "www");
+  run_.log.SectionStart(" Writing the pages");  // its buffer taken while it can be
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(WritePagesInTooLittleMemory(problems_), testing::ExitedWithCode(0),
+              "Could not write the echo page www/echoes/GENERAL.html: Cannot allocate memory");
 }
 
 }  // namespace

@@ -228,7 +228,7 @@ int StartAndRun(Start& start, ActivityLog& log) {
       }
       StopIfRequested();
       PublishWebPage(run, outcome, page_history ? &*page_history : nullptr,
-                     name_days ? &*name_days : nullptr, problems);
+                     name_days ? &*name_days : nullptr, workers, problems);
       StopIfRequested();
       PostReports(run, written, history.day(), problems);
     }

@@ -1,6 +1,5 @@
 #include "app/publish_outputs.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <new>
@@ -16,10 +15,6 @@
 
 namespace hubtally {
 namespace {
-
-// The node and echo pages are written on up to this many threads: a few
-// hundred pages a night, each made and renamed into place on its own.
-constexpr int kMostPageThreads = 4;
 
 // Writes what `make` returns as the file `path` of the settings, or reports
 // what stopped it: "Could not write the web page www/index.html: File not
@@ -67,14 +62,13 @@ std::string InRunDirectory(const std::string& run_dir, const std::string& path) 
 }
 
 void PublishWebPage(const RunContext& run, const RunOutcome& outcome, const PageHistory* history,
-                    const NameHistories* names, OutputProblems& problems) {
+                    const NameHistories* names, Executor& workers, OutputProblems& problems) {
   const std::string& path = run.settings.web_page_path;
   if (path.empty()) return;
   std::optional<PageLinks> links;
   if (names != nullptr) {
     if (std::optional<std::string> page_file = PageFileForNamePages(run.run_dir, path)) {
-      links = WriteNamePages({*page_file, run.run_dir}, run.page, *names,
-                             std::min(CoresAvailable(), kMostPageThreads), problems);
+      links = WriteNamePages({*page_file, run.run_dir}, run.page, *names, workers, problems);
     }
   }
   const WebPageInput input{run.page,

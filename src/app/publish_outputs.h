@@ -11,6 +11,7 @@
 #include "app/modes.h"
 #include "app/output_problems.h"
 #include "app/settings.h"
+#include "base/executor.h"
 #include "publish/page_history.h"
 #include "store/name_history.h"
 
@@ -23,9 +24,9 @@ std::string InRunDirectory(const std::string& run_dir, const std::string& path);
 // Writes the page of a normal run. `history` is the day history's part of
 // the page, or null when no history is kept; with `names` (the days of the
 // history's nodes and echoes), their pages come first, beside the page,
-// and the page links them (app/name_pages.h).
+// written on `workers`, and the page links them (app/name_pages.h).
 void PublishWebPage(const RunContext& run, const RunOutcome& outcome, const PageHistory* history,
-                    const NameHistories* names, OutputProblems& problems);
+                    const NameHistories* names, Executor& workers, OutputProblems& problems);
 
 // How a run ended, for the metrics file.
 struct RunEnding {
