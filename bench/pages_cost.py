@@ -17,12 +17,12 @@ Prints a Markdown table of the medians (and the fastest run) of the wall
 time and of the CPU time (user + system) of each, and what the pages add.
 """
 import os
-import resource
 import shutil
 import statistics
 import subprocess
 import sys
-import time
+
+from outputs_cost import timed_run  # wall and CPU time of one run
 
 SETTINGS = "History=history.db\nWebPage=www/index.html\n"
 
@@ -41,15 +41,6 @@ def prepare(board, history, run, pages):
     else:
         os.makedirs(os.path.join(run, "www"))
     subprocess.run(["sync"], check=True)
-
-
-def timed_run(command, run):
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    start = time.perf_counter()
-    subprocess.run(command, cwd=run, stdout=subprocess.DEVNULL, check=True)
-    wall = time.perf_counter() - start
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return wall, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 
 
 def main():

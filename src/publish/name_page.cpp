@@ -9,6 +9,7 @@
 #include "publish/page_head.h"
 #include "publish/page_style.h"
 #include "publish/svg_chart.h"
+#include "report/history_view.h"
 
 namespace hubtally {
 namespace {
@@ -97,18 +98,11 @@ void AppendNameFact(std::string& out, std::string_view what, std::string_view te
   out.append("</dd>\n");
 }
 
-template <class History>
-void AppendNameFacts(std::string& out, const History& history, size_t days_recorded,
-                     const std::string* network = nullptr) {
+void AppendNameFacts(std::string& out, const std::vector<NameFact>& facts) {
   out.append(
       "<section id=\"summary\" aria-labelledby=\"summary-heading\">\n"
       "<h2 id=\"summary-heading\">Summary</h2>\n<dl class=\"facts\">\n");
-  if (network != nullptr) AppendNameFact(out, "Network", *network);
-  AppendNameFact(out, "First seen", history.first_seen.Text());
-  AppendNameFact(out, "Last seen", history.last_seen.Text());
-  AppendNameFact(out, "Days with traffic",
-                 GroupedNumber(DaysWithTraffic(history.days)) + " of the " +
-                     GroupedNumber(static_cast<int64_t>(days_recorded)) + " days recorded");
+  for (const NameFact& fact : facts) AppendNameFact(out, fact.what, fact.text);
   out.append("</dl>\n</section>\n");
 }
 
@@ -128,12 +122,7 @@ void AppendNamePageEnd(std::string& out, const NamePageFrame& frame) {
   out.append("</section>\n</main>\n<footer><p>");
   AppendBackToPage(out, frame);
   out.append("</p><p>");
-  out.append(kProductName);
-  out.append(" ");
-  AppendHtmlText(out, frame.page.program.version);
-  out.append(" ");
-  AppendHtmlText(out, frame.page.program.platform);
-  out.append("</p></footer>\n</body>\n</html>\n");
+  AppendPageEnd(out, frame.page.program);
 }
 
 constexpr TableColumn kNodeDayColumns[] = {{"Day", false},   {"Connections"}, {"Messages in"},
@@ -148,7 +137,7 @@ void AppendNodePage(std::string& out, const NamePageFrame& frame,
                     const std::vector<CalendarDay>& recorded, const NodeHistory& node) {
   AppendPageHead(out, frame.page.board_name, "node " + node.node, kNamePageStyle);
   AppendNamePageHeader(out, frame, "Node", node.node);
-  AppendNameFacts(out, node, recorded.size());
+  AppendNameFacts(out, NameFacts(node, recorded.size()));
   AppendDaySectionStart(out);
   const std::vector<CalendarDay> days = ChartDaysOf(recorded, node.days);
   const std::vector<std::string> labels = AxisLabelsOf(days);
@@ -190,7 +179,7 @@ void AppendEchoPage(std::string& out, const NamePageFrame& frame,
                     const std::vector<CalendarDay>& recorded, const EchoHistory& echo) {
   AppendPageHead(out, frame.page.board_name, "echo " + echo.echo, kNamePageStyle);
   AppendNamePageHeader(out, frame, "Echo", echo.echo);
-  AppendNameFacts(out, echo, recorded.size(), &echo.network);
+  AppendNameFacts(out, NameFacts(echo, recorded.size()));
   AppendDaySectionStart(out);
   const std::vector<CalendarDay> days = ChartDaysOf(recorded, echo.days);
   AppendLinesChartBox(

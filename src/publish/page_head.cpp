@@ -1,5 +1,6 @@
 #include "publish/page_head.h"
 
+#include "base/program_identity.h"
 #include "publish/html_text.h"
 #include "publish/page_style.h"
 
@@ -30,6 +31,15 @@ void AppendPageHead(std::string& out, std::string_view board_name, std::string_v
   out.append(kPageStyle);
   out.append(more_style);
   out.append("</style>\n</head>\n");
+}
+
+void AppendPageEnd(std::string& out, const ProgramIdentity& program) {
+  out.append(kProductName);
+  out.append(" ");
+  AppendHtmlText(out, program.version);
+  out.append(" ");
+  AppendHtmlText(out, program.platform);
+  out.append("</p></footer>\n</body>\n</html>\n");
 }
 
 }  // namespace hubtally

@@ -104,6 +104,56 @@ double Fraction(int64_t value, const ValueScale& scale) {
   return static_cast<double>(std::max<int64_t>(value, 0)) / static_cast<double>(scale.top);
 }
 
+// Where the days of a day chart go: the plot's box, below a top that leaves
+// room for the chart's title (and legend), its days spread over its width.
+struct DayPlot {
+  static constexpr double kLeft = 52, kRight = kWidth - 16, kBottom = 196;
+  DayPlot(double plot_top, size_t days, int64_t largest)
+      : top(plot_top), count(days), scale(ScaleFor(largest)) {}
+
+  double X(size_t i) const {
+    return count < 2 ? (kLeft + kRight) / 2
+                     : kLeft + (kRight - kLeft) * static_cast<double>(i) /
+                                   static_cast<double>(count - 1);
+  }
+  double Y(int64_t value) const { return kBottom - (kBottom - top) * Fraction(value, scale); }
+
+  double top;
+  size_t count;
+  ValueScale scale;
+};
+
+// A day chart's axes: the value axis's grid, ticks and label, and under the
+// days every few days a label, so that they never run into each other (the
+// last day always has one), and the day axis's label. `label_of(i)` is the
+// label of day i.
+template <class LabelOf>
+void AppendDayAxes(std::string& out, const DayPlot& plot, const std::string& value_axis,
+                   const std::string& day_axis, const LabelOf& label_of) {
+  constexpr size_t kMostDayLabels = 5;
+  for (int64_t i = 0; i <= plot.scale.top / plot.scale.step; ++i) {
+    const int64_t tick = i * plot.scale.step;
+    const double y = plot.Y(tick);
+    AppendLine(out, tick == 0 ? "axis" : "grid", DayPlot::kLeft, y, DayPlot::kRight, y);
+    AppendText(out, DayPlot::kLeft - 6, y + 4, "class=\"tick\" text-anchor=\"end\"",
+               TickText(tick));
+  }
+  out.append("<text class=\"axis-label\" transform=\"rotate(-90)\" x=\"");
+  AppendCoordinate(out, -(plot.top + DayPlot::kBottom) / 2);
+  out.append("\" y=\"14\" text-anchor=\"middle\">");
+  AppendHtmlText(out, value_axis);
+  out.append("</text>");
+  const size_t count = plot.count;
+  const size_t every = count <= kMostDayLabels ? 1 : (count + kMostDayLabels - 1) / kMostDayLabels;
+  for (size_t i = 0; i < count; ++i) {
+    if ((count - 1 - i) % every != 0) continue;
+    AppendText(out, plot.X(i), DayPlot::kBottom + 16, "class=\"tick\" text-anchor=\"middle\"",
+               label_of(i));
+  }
+  AppendText(out, (DayPlot::kLeft + DayPlot::kRight) / 2, DayPlot::kBottom + 36,
+             "class=\"axis-label\" text-anchor=\"middle\"", day_axis);
+}
+
 }  // namespace
 
 ValueScale ScaleFor(int64_t largest) {
@@ -201,58 +251,30 @@ void AppendBarChart(std::string& out, const BarChart& chart) {
 }
 
 void AppendDayChart(std::string& out, const DayChart& chart) {
-  constexpr double kPlotLeft = 52, kPlotRight = kWidth - 16, kTop = 36, kBottom = 196;
-  constexpr size_t kMostDayLabels = 5;
   int64_t largest = 0;
   for (const DayChart::Day& d : chart.days) largest = std::max(largest, d.value);
-  const ValueScale scale = ScaleFor(largest);
-  const double plot_width = kPlotRight - kPlotLeft, plot_height = kBottom - kTop;
+  const DayPlot plot(36, chart.days.size(), largest);
+
+  AppendChartStart(out, chart.texts, DayPlot::kBottom + 44);
+  AppendDayAxes(out, plot, chart.texts.value_axis, chart.day_axis,
+                [&chart](size_t i) -> const std::string& { return chart.days[i].axis_label; });
+
   const size_t count = chart.days.size();
-  auto x_of = [&](size_t i) {
-    return count < 2
-               ? (kPlotLeft + kPlotRight) / 2
-               : kPlotLeft + plot_width * static_cast<double>(i) / static_cast<double>(count - 1);
-  };
-  auto y_of = [&](int64_t value) { return kBottom - plot_height * Fraction(value, scale); };
-
-  AppendChartStart(out, chart.texts, kBottom + 44);
-  for (int64_t i = 0; i <= scale.top / scale.step; ++i) {
-    const int64_t tick = i * scale.step;
-    const double y = y_of(tick);
-    AppendLine(out, tick == 0 ? "axis" : "grid", kPlotLeft, y, kPlotRight, y);
-    AppendText(out, kPlotLeft - 6, y + 4, "class=\"tick\" text-anchor=\"end\"", TickText(tick));
-  }
-  out.append("<text class=\"axis-label\" transform=\"rotate(-90)\" x=\"");
-  AppendCoordinate(out, -(kTop + kBottom) / 2);
-  out.append("\" y=\"14\" text-anchor=\"middle\">");
-  AppendHtmlText(out, chart.texts.value_axis);
-  out.append("</text>");
-  // Every few days a label, so that they never run into each other; the last
-  // day always has one.
-  const size_t every = count <= kMostDayLabels ? 1 : (count + kMostDayLabels - 1) / kMostDayLabels;
-  for (size_t i = 0; i < count; ++i) {
-    if ((count - 1 - i) % every != 0) continue;
-    AppendText(out, x_of(i), kBottom + 16, "class=\"tick\" text-anchor=\"middle\"",
-               chart.days[i].axis_label);
-  }
-  AppendText(out, (kPlotLeft + kPlotRight) / 2, kBottom + 36,
-             "class=\"axis-label\" text-anchor=\"middle\"", chart.day_axis);
-
   if (count > 1) {
     out.append("<polyline class=\"trend\" points=\"");
     for (size_t i = 0; i < count; ++i) {
       if (i > 0) out.append(" ");
-      AppendCoordinate(out, x_of(i));
+      AppendCoordinate(out, plot.X(i));
       out.append(",");
-      AppendCoordinate(out, y_of(chart.days[i].value));
+      AppendCoordinate(out, plot.Y(chart.days[i].value));
     }
     out.append("\"/>");
   }
   for (size_t i = 0; i < count; ++i) {
     out.append("<circle class=\"s0\" cx=\"");
-    AppendCoordinate(out, x_of(i));
+    AppendCoordinate(out, plot.X(i));
     out.append("\" cy=\"");
-    AppendCoordinate(out, y_of(chart.days[i].value));
+    AppendCoordinate(out, plot.Y(chart.days[i].value));
     out.append("\" r=\"3\"><title>");
     AppendHtmlText(out, chart.days[i].label);
     out.append(": ");
@@ -263,55 +285,28 @@ void AppendDayChart(std::string& out, const DayChart& chart) {
 }
 
 void AppendDayLinesChart(std::string& out, const DayLinesChart& chart) {
-  constexpr double kPlotLeft = 52, kPlotRight = kWidth - 16, kBottom = 196;
-  constexpr size_t kMostDayLabels = 5;
-  const double top = chart.series.size() > 1 ? 52 : 36;  // below the legend
   int64_t largest = 0;
   for (const std::vector<int64_t>& line : chart.values) {
     for (int64_t v : line) largest = std::max(largest, v);
   }
-  const ValueScale scale = ScaleFor(largest);
-  const double plot_width = kPlotRight - kPlotLeft, plot_height = kBottom - top;
-  const size_t count = chart.days.size();
-  auto x_of = [&](size_t i) {
-    return count < 2
-               ? (kPlotLeft + kPlotRight) / 2
-               : kPlotLeft + plot_width * static_cast<double>(i) / static_cast<double>(count - 1);
-  };
-  auto y_of = [&](int64_t value) { return kBottom - plot_height * Fraction(value, scale); };
+  const double top = chart.series.size() > 1 ? 52 : 36;  // below the legend
+  const DayPlot plot(top, chart.days.size(), largest);
 
-  AppendChartStart(out, chart.texts, kBottom + 44);
-  if (chart.series.size() > 1) AppendLegend(out, chart.series, kPlotLeft);
-  for (int64_t i = 0; i <= scale.top / scale.step; ++i) {
-    const int64_t tick = i * scale.step;
-    const double y = y_of(tick);
-    AppendLine(out, tick == 0 ? "axis" : "grid", kPlotLeft, y, kPlotRight, y);
-    AppendText(out, kPlotLeft - 6, y + 4, "class=\"tick\" text-anchor=\"end\"", TickText(tick));
-  }
-  out.append("<text class=\"axis-label\" transform=\"rotate(-90)\" x=\"");
-  AppendCoordinate(out, -(top + kBottom) / 2);
-  out.append("\" y=\"14\" text-anchor=\"middle\">");
-  AppendHtmlText(out, chart.texts.value_axis);
-  out.append("</text>");
-  // Every few days a label, the last day always.
-  const size_t every = count <= kMostDayLabels ? 1 : (count + kMostDayLabels - 1) / kMostDayLabels;
-  for (size_t i = 0; i < count; ++i) {
-    if ((count - 1 - i) % every != 0) continue;
-    AppendText(out, x_of(i), kBottom + 16, "class=\"tick\" text-anchor=\"middle\"", chart.days[i]);
-  }
-  AppendText(out, (kPlotLeft + kPlotRight) / 2, kBottom + 36,
-             "class=\"axis-label\" text-anchor=\"middle\"", chart.day_axis);
+  AppendChartStart(out, chart.texts, DayPlot::kBottom + 44);
+  if (chart.series.size() > 1) AppendLegend(out, chart.series, DayPlot::kLeft);
+  AppendDayAxes(out, plot, chart.texts.value_axis, chart.day_axis,
+                [&chart](size_t i) -> const std::string& { return chart.days[i]; });
 
   for (size_t s = 0; s < chart.values.size(); ++s) {
     const std::vector<int64_t>& line = chart.values[s];
-    const size_t points = std::min(count, line.size());
+    const size_t points = std::min(plot.count, line.size());
     if (points == 1) {
       out.append("<circle class=\"");
       out.append(SeriesClass(s));
       out.append("\" cx=\"");
-      AppendCoordinate(out, x_of(0));
+      AppendCoordinate(out, plot.X(0));
       out.append("\" cy=\"");
-      AppendCoordinate(out, y_of(line[0]));
+      AppendCoordinate(out, plot.Y(line[0]));
       out.append("\" r=\"3\"/>");
     } else if (points > 1) {
       out.append("<polyline class=\"l");
@@ -319,9 +314,9 @@ void AppendDayLinesChart(std::string& out, const DayLinesChart& chart) {
       out.append("\" points=\"");
       for (size_t i = 0; i < points; ++i) {
         if (i > 0) out.append(" ");
-        AppendCoordinate(out, x_of(i));
+        AppendCoordinate(out, plot.X(i));
         out.append(",");
-        AppendCoordinate(out, y_of(line[i]));
+        AppendCoordinate(out, plot.Y(line[i]));
       }
       out.append("\"/>");
     }

@@ -216,12 +216,7 @@ std::string WebPage(const WebPageInput& in) {
     out.append("<p>This run made no report.</p>\n");
   }
   out.append("</main>\n<footer><p>");
-  out.append(kProductName);
-  out.append(" ");
-  AppendHtmlText(out, in.page.program.version);
-  out.append(" ");
-  AppendHtmlText(out, in.page.program.platform);
-  out.append("</p></footer>\n</body>\n</html>\n");
+  AppendPageEnd(out, in.page.program);
   return out;
 }
 

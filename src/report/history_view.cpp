@@ -36,19 +36,25 @@ void ViewFact(ReportFile& out, std::string_view what, std::string_view text) {
 }
 
 template <class History>
-void WriteViewTop(ReportFile& out, std::string_view kind, std::string_view name,
-                  const History& history, DayRange range, size_t days_recorded,
-                  const std::string* network) {
+std::vector<NameFact> FactsOf(const History& history, size_t days_recorded,
+                              const std::string* network) {
+  std::vector<NameFact> facts;
+  if (network != nullptr) facts.push_back({"Network", *network});
+  facts.push_back({"First seen", history.first_seen.Text()});
+  facts.push_back({"Last seen", history.last_seen.Text()});
+  facts.push_back({"Days with traffic",
+                   GroupedNumber(DaysWithTraffic(history.days)) + " of the " +
+                       GroupedNumber(static_cast<int64_t>(days_recorded)) + " days recorded"});
+  return facts;
+}
+
+void WriteViewTop(ReportFile& out, std::string_view kind, std::string_view name, DayRange range,
+                  const std::vector<NameFact>& facts) {
   out.Line(ViewLine(std::string(kind) + " " + std::string(name)));
   out.Line(" The day history from " + range.first.Text() + " to " + range.last.Text() + " (" +
            GroupedNumber(range.last.DaysSince(range.first) + 1) + " days)");
   out.Line("");
-  if (network != nullptr) ViewFact(out, "Network", *network);
-  ViewFact(out, "First seen", history.first_seen.Text());
-  ViewFact(out, "Last seen", history.last_seen.Text());
-  ViewFact(out, "Days with traffic",
-           GroupedNumber(DaysWithTraffic(history.days)) + " of the " +
-               GroupedNumber(static_cast<int64_t>(days_recorded)) + " days recorded");
+  for (const NameFact& fact : facts) ViewFact(out, fact.what, fact.text);
   out.Line("");
 }
 
@@ -58,6 +64,14 @@ void WriteViewTable(ReportFile& out, const FittedTable& table, bool empty) {
 }
 
 }  // namespace
+
+std::vector<NameFact> NameFacts(const NodeHistory& node, size_t days_recorded) {
+  return FactsOf(node, days_recorded, nullptr);
+}
+
+std::vector<NameFact> NameFacts(const EchoHistory& echo, size_t days_recorded) {
+  return FactsOf(echo, days_recorded, &echo.network);
+}
 
 std::string TerminalText(std::string_view text) {
   std::string shown(text);
@@ -70,7 +84,7 @@ std::string TerminalText(std::string_view text) {
 
 std::string NodeHistoryView(const NodeHistory& node, DayRange range, size_t days_recorded) {
   ReportFile out(ReportFile::kInMemory);
-  WriteViewTop(out, "Node", node.node, node, range, days_recorded, nullptr);
+  WriteViewTop(out, "Node", node.node, range, NameFacts(node, days_recorded));
   FittedTable table({{"Day", Kind::kText, kViewDayWidth},
                      {"Connections", Kind::kCount, kViewCountWidth},
                      {"Messages In", Kind::kCount, kViewCountWidth},
@@ -93,7 +107,7 @@ std::string NodeHistoryView(const NodeHistory& node, DayRange range, size_t days
 
 std::string EchoHistoryView(const EchoHistory& echo, DayRange range, size_t days_recorded) {
   ReportFile out(ReportFile::kInMemory);
-  WriteViewTop(out, "Echo", echo.echo, echo, range, days_recorded, &echo.network);
+  WriteViewTop(out, "Echo", echo.echo, range, NameFacts(echo, days_recorded));
   FittedTable table({{"Day", Kind::kText, kViewDayWidth},
                      {"Inbound", Kind::kCount, kViewMessagesWidth},
                      {"Outbound", Kind::kCount, kViewMessagesWidth},

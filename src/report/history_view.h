@@ -10,10 +10,22 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/name_history.h"
 
 namespace hubtally {
+
+// A fact of a node or an echo that its page and this view both show.
+struct NameFact {
+  std::string_view what;  // "First seen"
+  std::string text;
+};
+
+// Its facts in the order shown: an echo's network first, then the first and
+// last day seen, and the days with traffic of the `days_recorded` days.
+std::vector<NameFact> NameFacts(const NodeHistory& node, size_t days_recorded);
+std::vector<NameFact> NameFacts(const EchoHistory& echo, size_t days_recorded);
 
 // The view of `node` over `range`, of which `days_recorded` days hold the
 // node tally.

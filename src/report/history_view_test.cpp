@@ -6,21 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "support/board_run.h"
+
 namespace hubtally {
 namespace {
 
 const CalendarDay kViewLastDay = *CalendarDay::FromDate(2026, 12, 14);
 const DayRange kViewRange{kViewLastDay.Plus(-6), kViewLastDay};
-
-std::vector<std::string> ViewLinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < text.size();) {
-    const size_t end = text.find('\n', at);
-    lines.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return lines;
-}
 
 TEST(HistoryViewTest, ANodesFactsThenItsRowsAndTheirTotals) {
   NodeHistory node{"1:3641/88", kViewLastDay.Plus(-400), kViewLastDay, {}};
@@ -68,16 +60,16 @@ TEST(HistoryViewTest, EveryLineFitsWhateverTheNumbersAndNamesAndNoControlCharact
   echo.days = {{kViewLastDay, kMost, std::numeric_limits<int64_t>::min(), kMost}};
   for (const std::string& view :
        {NodeHistoryView(node, kViewRange, 7), EchoHistoryView(echo, kViewRange, 1)}) {
-    for (const std::string& line : ViewLinesOf(view)) {
+    for (const std::string& line : SplitLines(view)) {
       EXPECT_LE(line.size(), 78u) << line;
       for (char c : line) {
         EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << line;
       }
     }
   }
-  const std::vector<std::string> node_lines = ViewLinesOf(NodeHistoryView(node, kViewRange, 7));
+  const std::vector<std::string> node_lines = SplitLines(NodeHistoryView(node, kViewRange, 7));
   EXPECT_EQ(node_lines[0], " Node " + std::string(69, 'N') + "...");
-  EXPECT_EQ(ViewLinesOf(EchoHistoryView(echo, kViewRange, 1))[0], " Echo E??X?");
+  EXPECT_EQ(SplitLines(EchoHistoryView(echo, kViewRange, 1))[0], " Echo E??X?");
   EXPECT_EQ(TerminalText(std::string("a\0b\x1F\x20\x7E\x7F\x80\xFF", 9)),
             std::string("a?b? ~?\x80\xFF"));
 }
