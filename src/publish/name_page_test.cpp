@@ -85,7 +85,13 @@ TEST(NamePageTest, ANodesDaysAsChartsOverEveryRecordedDayAndItsRowsAsATable) {
   EXPECT_EQ(LinePoints(page, "bytes", 0).size(), 4u);
   EXPECT_EQ(LinePoints(page, "bytes", 1).size(), 4u);
   EXPECT_EQ(LinePoints(page, "bytes", 1)[1], "162.7,196");
+  // Each chart in a box of its own, under it the days as month and day.
   EXPECT_EQ(CountOf(page, "<svg class=\"chart\""), 2u);
+  EXPECT_EQ(CountOf(page, "<div class=\"chart-box\"><svg class=\"chart\""), 2u);
+  const std::string chart = PartBetween(page, "<title id=\"connections-title\">", "</svg>");
+  for (const char* label : {">12-10</text>", ">12-11</text>", ">12-13</text>", ">12-14</text>"}) {
+    EXPECT_NE(chart.find(label), std::string::npos) << label;
+  }
 }
 
 TEST(NamePageTest, AnEchosPageWithItsNetworkAndADayOfNoRecordedDay) {
@@ -103,6 +109,9 @@ TEST(NamePageTest, AnEchosPageWithItsNetworkAndADayOfNoRecordedDay) {
   EXPECT_EQ(CountOf(page, "<a href=\"../stats%20page.html\">"), 2u);
   EXPECT_NE(page.find("<tr><th scope=\"row\">2026-12-12</th><td class=\"n\">5</td>"
                       "<td class=\"n\">6</td><td class=\"n\">7</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<tfoot><tr><th scope=\"row\">Totals</th><td class=\"n\">5</td>"
+                      "<td class=\"n\">6</td><td class=\"n\">7</td></tr>\n</tfoot>"),
             std::string::npos);
   // One day: a point for each of inbound, outbound and dupes, no line.
   const std::string chart = PartBetween(page, "<title id=\"messages-title\">", "</svg>");

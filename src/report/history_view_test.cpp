@@ -69,6 +69,9 @@ TEST(HistoryViewTest, EveryLineFitsWhateverTheNumbersAndNamesAndNoControlCharact
   }
   const std::vector<std::string> node_lines = SplitLines(NodeHistoryView(node, kViewRange, 7));
   EXPECT_EQ(node_lines[0], " Node " + std::string(69, 'N') + "...");
+  // A name that just fills the line stays whole.
+  const NodeHistory fits{std::string(72, 'F'), kViewLastDay, kViewLastDay, {}};
+  EXPECT_EQ(SplitLines(NodeHistoryView(fits, kViewRange, 0))[0], " Node " + std::string(72, 'F'));
   EXPECT_EQ(SplitLines(EchoHistoryView(echo, kViewRange, 1))[0], " Echo E??X?");
   EXPECT_EQ(TerminalText(std::string("a\0b\x1F\x20\x7E\x7F\x80\xFF", 9)),
             std::string("a?b? ~?\x80\xFF"));
