@@ -362,6 +362,7 @@ TEST(HistoryCommandTest, CommandLinesThatMeanNothingGetTheUsageAndTouchNothing) 
                                         {"history", "import", "-r"},
                                         {"history", "report", "D0"},
                                         {"history", "report", "7"},
+                                        {"history", "report", "X7"},
                                         {"history", "report", "D7", "x"},
                                         {"history", "Import"},
                                         {"history", "show"},
@@ -369,6 +370,7 @@ TEST(HistoryCommandTest, CommandLinesThatMeanNothingGetTheUsageAndTouchNothing) 
                                         {"history", "show", "echo", ""},
                                         {"history", "show", "nodes", "1:2/3"},
                                         {"history", "show", "node", "1:2/3", "7"},
+                                        {"history", "show", "node", "1:2/3", "X7"},
                                         {"history", "show", "node", "1:2/3", "D0"},
                                         {"history", "show", "echo", "GENERAL", "D7", "x"}}) {
     RunResult run = RunHubtally(dir.path(), args);
