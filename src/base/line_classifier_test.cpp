@@ -45,7 +45,7 @@ TEST(LineClassifierTest, AnswersAsASearchOfTheLineForEachMarkerDoes) {
       for (const auto& markers : sets) {
         LineReader reader(read_limit);
         ASSERT_EQ(reader.Open("t.log"), 0);
-        LineClassifier<5> classifier(markers);
+        LineClassifier<5> classifier(markers, reader);
         auto expected = [&](std::string_view line) { return ClassifyBySearch(markers, line); };
         std::string_view line;
         size_t lines = 0, quiet = 0, several = 0;
@@ -91,6 +91,45 @@ TEST(LineClassifierTest, EveryWayOfComparingABlockAgrees) {
     ASSERT_EQ(Bytes64(block.data()).EqualAny(set), want) << t;
     ASSERT_EQ(WordBytes64(block.data()).EqualAny(set), want) << t;
   }
+}
+
+// Every way of marking blocks that the machine runs marks the line ends and
+// the marked bytes where a byte-wise look does: sets of one byte to the most
+// a way takes (line ends, bytes above 127 and NUL among them), blocks of
+// every byte value, several blocks in one call.
+TEST(LineClassifierTest, EveryWayOfMarkingBlocksAgrees) {
+  SmallRandom random{11};
+  const std::string kBytes = std::string("\n\r BA\0\x7f\x80\xff\x01" "b\x8a\x1d", 13);
+  constexpr size_t kBlocks = 3;
+  std::string bytes(kBlocks * kMarkBlock, ' ');
+  const BlockMarking ways[] = {BlockMarking::kWords, BlockMarking::kSse2,
+                               BlockMarking::kAvx2Nibbles};
+  size_t ways_run = 0;
+  for (int t = 0; t < 3000; ++t) {
+    for (char& c : bytes) c = t % 2 ? kBytes[random(kBytes.size())] : static_cast<char>(random(256));
+    std::string set;
+    for (size_t n = random(kMostNibbleMarked + 1); set.size() < n;) {
+      const char c = static_cast<char>(random(256));
+      if (set.find(c) == std::string::npos) set += c;
+    }
+    std::vector<BlockMasks> want(kBlocks, BlockMasks{0, 0});
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      const uint64_t bit = uint64_t{1} << (i % kMarkBlock);
+      if (bytes[i] == '\n' || bytes[i] == '\r') want[i / kMarkBlock].ends |= bit;
+      if (set.find(bytes[i]) != std::string::npos) want[i / kMarkBlock].marked |= bit;
+    }
+    for (BlockMarking way : ways) {
+      if (!CanMarkBy(way, set.size())) continue;
+      ways_run += t == 0;
+      std::vector<BlockMasks> got(kBlocks, BlockMasks{1, 1});
+      MarkBlocksBy(way, bytes.data(), kBlocks, set, got.data());
+      for (size_t b = 0; b < kBlocks; ++b) {
+        ASSERT_EQ(got[b].ends, want[b].ends) << t << " way " << static_cast<int>(way);
+        ASSERT_EQ(got[b].marked, want[b].marked) << t << " way " << static_cast<int>(way);
+      }
+    }
+  }
+  EXPECT_GE(ways_run, 1u);
 }
 
 }  // namespace

@@ -39,16 +39,52 @@ int LineReader::Open(const std::string& path) {
 }
 
 void LineReader::StartOver() {
-  begin_ = end_ = scan_ = 0;
-  next_lf_ = next_cr_ = kUnknown;
+  begin_ = end_ = 0;
+  blocks_ = 0;
+  SeekLineEnds(0);
   ++stretch_;
   eof_ = false;
   resume_ = Resume::kAtLineStart;
 }
 
+void LineReader::MarkBytes(std::span<const char> bytes) {
+  marked_count_ = std::min(bytes.size(), kMostMarked);
+  std::copy_n(bytes.begin(), marked_count_, marked_bytes_.begin());
+  MarkFrom(0);
+}
+
+void LineReader::MarkFrom(size_t block) {
+  const std::span<const char> marked(marked_bytes_.data(), marked_count_);
+  const size_t whole = end_ / kMarkBlock;
+  if (block < whole) MarkBlocks(buf_.data() + block * kMarkBlock, whole - block, marked, &masks_[block]);
+  blocks_ = (end_ + kMarkBlock - 1) / kMarkBlock;
+  if (whole < blocks_) {
+    // The last block, cut short: its bytes marked in a copy, the places
+    // past the buffered end left out.
+    std::array<char, kMarkBlock> tail{};
+    const size_t size = end_ - whole * kMarkBlock;
+    std::copy_n(buf_.data() + whole * kMarkBlock, size, tail.begin());
+    MarkBlocks(tail.data(), 1, marked, &masks_[whole]);
+    const uint64_t inside = ~uint64_t{0} >> (kMarkBlock - size);
+    masks_[whole].ends &= inside;
+    masks_[whole].marked &= inside;
+  }
+}
+
+void LineReader::SeekLineEnds(size_t at) {
+  cursor_block_ = at / kMarkBlock;
+  if (cursor_block_ >= blocks_) {
+    cursor_block_ = blocks_ == 0 ? 0 : blocks_ - 1;
+    pending_ends_ = 0;
+    return;
+  }
+  pending_ends_ = masks_[cursor_block_].ends & (~uint64_t{0} << (at % kMarkBlock));
+}
+
 void LineReader::Grow(size_t size) {
   try {
     buf_.resize(size);
+    masks_.resize((size + kMarkBlock - 1) / kMarkBlock);
   } catch (const std::bad_alloc&) {
     throw FileError(ENOMEM, path_);
   }
@@ -72,18 +108,23 @@ bool LineReader::Fill() {
   // line leaves less than half the buffer (at most half a block) to read into.
   // Fewer than longest_line_ bytes are unconsumed here (a line that long is
   // served before), so the buffer never grows past that and a block.
+  // Blocks that did not move keep their masks, but for the last one, cut
+  // short, which the read may fill.
+  size_t unmarked = end_ / kMarkBlock;
   if (begin_ > 0) {
     std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
+    unmarked = 0;
   }
   if (buf_.size() - end_ < std::min(buf_.size(), kBlock) / 2) {
     Grow(std::min(buf_.size() * 2, longest_line_ + kBlock));
   }
-  next_lf_ = next_cr_ = kUnknown;
   ++stretch_;
   // A block at a time, however large a long line made the buffer: memory
-  // stays the longest line and a block, not twice the longest line.
+  // stays the longest line and a block, not twice the longest line. The
+  // bytes buffered before hold no line end still ahead.
+  const size_t before = end_;
   const size_t room = std::min({buf_.size() - end_, read_limit_, kBlock});
   for (;;) {
     ssize_t n = ::read(fd_, buf_.data() + end_, room);
@@ -91,29 +132,12 @@ bool LineReader::Fill() {
       if (errno == EINTR) continue;
       throw FileError(errno, path_);
     }
-    if (n == 0) {
-      eof_ = true;
-      return false;
-    }
+    if (n == 0) eof_ = true;
     end_ += static_cast<size_t>(n);
-    return true;
+    MarkFrom(unmarked);
+    SeekLineEnds(before);
+    return n > 0;
   }
-}
-
-const char* LineReader::FindLineEnd(const char* from) {
-  // The next LF and the next CR are remembered (as the buffer's end when
-  // there is none), so each is searched for once per stretch of the buffer:
-  // a file of LF-ended lines, with no CR, costs one search for CR per block.
-  const char* base = buf_.data();
-  if (next_lf_ == kUnknown || base + next_lf_ < from) {
-    const void* lf = std::memchr(from, '\n', base + end_ - from);
-    next_lf_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) : end_;
-  }
-  if (next_cr_ == kUnknown || base + next_cr_ < from) {
-    const void* cr = std::memchr(from, '\r', base + end_ - from);
-    next_cr_ = cr ? static_cast<size_t>(static_cast<const char*>(cr) - base) : end_;
-  }
-  return base + std::min(next_lf_, next_cr_);
 }
 
 bool LineReader::NextSlow(std::string_view& line) {
@@ -122,44 +146,42 @@ bool LineReader::NextSlow(std::string_view& line) {
       if (begin_ == end_ && !Fill()) return false;
       if (resume_ == Resume::kAfterCr) {
         if (buf_[begin_] == '\n') ++begin_;
+        SeekLineEnds(begin_);
         resume_ = Resume::kAtLineStart;
         continue;
       }
       // The rest of an over-long line, dropped up to its line end.
-      const char* stop = FindLineEnd(buf_.data() + begin_);
-      begin_ = static_cast<size_t>(stop - buf_.data());
+      const size_t stop = PeekLineEnd();
+      begin_ = stop;
       if (begin_ == end_) continue;
       ++begin_;
-      resume_ = *stop == '\r' ? Resume::kAfterCr : Resume::kAtLineStart;
+      SeekLineEnds(begin_);
+      resume_ = buf_[stop] == '\r' ? Resume::kAfterCr : Resume::kAtLineStart;
       continue;
     }
-    const char* base = buf_.data();
-    const char* from = base + begin_ + scan_;
-    const char* stop = FindLineEnd(from);
-    if (stop != base + end_) {
-      const size_t length = static_cast<size_t>(stop - (base + begin_));
-      line = std::string_view(base + begin_, std::min(length, longest_line_));
-      begin_ = static_cast<size_t>(stop - base) + 1;
-      scan_ = 0;
-      resume_ = *stop == '\r' ? Resume::kAfterCr : Resume::kAtLineStart;
+    const size_t stop = PeekLineEnd();
+    if (stop != end_) {
+      const size_t length = stop - begin_;
+      line = std::string_view(buf_.data() + begin_, std::min(length, longest_line_));
+      begin_ = stop + 1;
+      SeekLineEnds(begin_);
+      resume_ = buf_[stop] == '\r' ? Resume::kAfterCr : Resume::kAtLineStart;
       return true;
     }
     const size_t pending = end_ - begin_;
     if (pending >= longest_line_) {
       // No line end in the line's first longest_line_ bytes: they are the
-      // line, and the rest of it is skipped.
-      line = std::string_view(base + begin_, longest_line_);
+      // line, and the rest of it is skipped (no line end lies before the
+      // buffered end).
+      line = std::string_view(buf_.data() + begin_, longest_line_);
       begin_ += longest_line_;
-      scan_ = 0;
       resume_ = Resume::kInLongLine;
       return true;
     }
-    scan_ = pending;
     if (!Fill()) {
       if (pending == 0) return false;
       line = std::string_view(buf_.data() + begin_, pending);
       begin_ = end_;
-      scan_ = 0;
       return true;
     }
   }

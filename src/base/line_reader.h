@@ -5,6 +5,11 @@
 // is read in large blocks; a line is a view into the block and stays valid
 // until the next call of Next().
 //
+// Each 64-byte block of the buffer is compared once, as it is read, with the
+// line-end bytes and with the few bytes a classifier asked for (MarkBytes):
+// the line ends are then found on the blocks' masks, and the classifier
+// takes its markers' places from the same pass (MarkedAt).
+//
 // A line is served as at most its first kLongestLine bytes (a mebibyte); the
 // rest of a longer line is skipped up to its line end, so that memory stays
 // a block and a mebibyte whatever a log holds (a host that crashed can leave
@@ -14,16 +19,21 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "base/block_bytes.h"
 
 namespace hubtally {
 
@@ -82,21 +92,24 @@ class LineReader {
   // run through the unexpected-error stop; so does a requested stop
   // (base/stop_request.h), seen before each read into the buffer.
   bool Next(std::string_view& line) {
-    // Most lines: no CR LF pair to finish, and a LF before the next CR (or
-    // before the buffer's end when it holds no CR) that ends a line of at
-    // most longest_line_ bytes.
-    if (resume_ == Resume::kAtLineStart && scan_ == 0 && next_cr_ != kUnknown &&
-        next_cr_ >= begin_) {
-      const char* from = buf_.data() + begin_;
-      const void* lf = std::memchr(from, '\n', std::min(next_cr_ - begin_, longest_line_ + 1));
-      if (lf) {
-        line = std::string_view(from, static_cast<size_t>(static_cast<const char*>(lf) - from));
-        begin_ += line.size() + 1;
+    // Most lines: a LF that ends a line of at most longest_line_ bytes, on
+    // the masks of the blocks already compared.
+    if (resume_ == Resume::kAtLineStart) {
+      const size_t at = PeekLineEnd();
+      if (at < end_ && at - begin_ <= longest_line_ && buf_[at] == '\n') {
+        line = std::string_view(buf_.data() + begin_, at - begin_);
+        begin_ = at + 1;
+        pending_ends_ &= pending_ends_ - 1;  // the LF at `at` was the lowest
         return true;
       }
     }
     return NextSlow(line);
   }
+
+  // The bytes (at most kMostMarked) whose places MarkedAt() gives for every
+  // block buffered, now and from here on.
+  static constexpr size_t kMostMarked = 32;
+  void MarkBytes(std::span<const char> bytes);
 
   // Starts over at the first line.
   void Rewind();
@@ -106,6 +119,9 @@ class LineReader {
   // Next(). `stretch()` changes whenever the buffer does.
   std::string_view Buffered() const { return {buf_.data(), end_}; }
   uint64_t stretch() const { return stretch_; }
+  // Bit i set: byte `block + i` of Buffered() is one of the MarkBytes();
+  // `block` is a multiple of kMarkBlock below Buffered().size().
+  uint64_t MarkedAt(size_t block) const { return masks_[block / kMarkBlock].marked; }
   void Close();
 
  private:
@@ -113,9 +129,17 @@ class LineReader {
   void StartOver();        // nothing buffered: the next line is the source's first
   bool Fill();             // reads more bytes behind what is buffered; false at the end
   void Grow(size_t size);  // the buffer made `size` bytes; ENOMEM names the file
-  const char* FindLineEnd(const char* from);  // first CR or LF from `from`, or the buffer end
+  void MarkFrom(size_t block);  // the masks of the blocks from `block` to the buffered end
+  void SeekLineEnds(size_t at);  // the line ends ahead are those from `at` on
 
-  static constexpr size_t kUnknown = static_cast<size_t>(-1);
+  // The next line end (CR or LF) from where the last search stopped, or end_.
+  size_t PeekLineEnd() {
+    while (pending_ends_ == 0) {
+      if (cursor_block_ + 1 >= blocks_) return end_;
+      pending_ends_ = masks_[++cursor_block_].ends;
+    }
+    return cursor_block_ * kMarkBlock + static_cast<size_t>(std::countr_zero(pending_ends_));
+  }
 
   static constexpr size_t kBlock = 1 << 18;
   static constexpr size_t kSmallBlock = 1 << 12;
@@ -126,9 +150,16 @@ class LineReader {
   std::vector<char, UninitializedAllocator<char>> buf_;
   size_t begin_ = 0;           // first unconsumed byte
   size_t end_ = 0;             // one past the last buffered byte
-  size_t scan_ = 0;            // bytes before this hold no line end (from begin_)
-  size_t next_lf_ = kUnknown;  // index of the next LF at or after the scan, or end_
-  size_t next_cr_ = kUnknown;  // the same for CR
+  // By block of the buffer: the places of its line ends and of the marked
+  // bytes, for the blocks_ that hold buffered bytes.
+  std::vector<BlockMasks, UninitializedAllocator<BlockMasks>> masks_;
+  size_t blocks_ = 0;
+  std::array<char, kMostMarked> marked_bytes_{};
+  size_t marked_count_ = 0;
+  // The search for line ends stands in block cursor_block_; its line ends
+  // still ahead are pending_ends_.
+  size_t cursor_block_ = 0;
+  uint64_t pending_ends_ = 0;
   uint64_t stretch_ = 0;
   bool eof_ = false;
   bool stops_on_request_ = true;

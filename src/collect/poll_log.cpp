@@ -21,7 +21,7 @@ void PollLogCounter::Line(std::string_view line, uint32_t marks) {
 }
 
 void ReadPollLog(LineReader& log, const std::atomic<bool>& cancel, LogCounts& counts) {
-  LineClassifier<kPollLogMarkers.size()> classifier(kPollLogMarkers);
+  LineClassifier<kPollLogMarkers.size()> classifier(kPollLogMarkers, log);
   std::optional<PollLogCounter> nodes;
   if (!counts.nodes.empty()) nodes.emplace(counts.nodes.front());
   const bool listed = counts.mailers || counts.addresses;

@@ -27,7 +27,7 @@ void QwkLogCounter::Line(std::string_view line, uint32_t marks) {
 }
 
 void ReadQwkLog(LineReader& log, const std::atomic<bool>& cancel, LogCounts& counts) {
-  LineClassifier<kQwkLogMarkers.size()> classifier(kQwkLogMarkers);
+  LineClassifier<kQwkLogMarkers.size()> classifier(kQwkLogMarkers, log);
   std::optional<QwkLogCounter> nodes;
   if (!counts.nodes.empty()) nodes.emplace(counts.nodes.front());
   ForEachLine(log, cancel, [&](std::string_view line) {

@@ -80,7 +80,7 @@ void ServerLogCounter::Line(std::string_view line, uint32_t marks, uint32_t keys
 }
 
 void ReadServerLog(LineReader& log, const std::atomic<bool>& cancel, LogCounts& counts) {
-  LineClassifier<kServerLogMarkers.size()> classifier(kServerLogMarkers);
+  LineClassifier<kServerLogMarkers.size()> classifier(kServerLogMarkers, log);
   std::optional<ServerLogCounter> nodes;
   if (!counts.nodes.empty()) nodes.emplace(counts.nodes);
   const bool listed = counts.mailers || counts.addresses;

@@ -66,7 +66,7 @@ void UtilityLogNodeCounter::Line(std::string_view line, uint32_t marks) {
 
 void ReadUtilityLog(LineReader& log, const OwnAddresses& own, const std::atomic<bool>& cancel,
                     LogCounts& counts) {
-  LineClassifier<kUtilityLogMarkers.size()> classifier(kUtilityLogMarkers);
+  LineClassifier<kUtilityLogMarkers.size()> classifier(kUtilityLogMarkers, log);
   std::optional<EchoLogCounter> echo;
   if (counts.echoes) echo.emplace(own, *counts.echoes, counts.echo_totals);
   std::optional<UtilityLogNodeCounter> nodes;
