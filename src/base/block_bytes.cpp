@@ -13,11 +13,20 @@ namespace {
 constexpr char kLineEnds[] = {'\n', '\r'};
 
 template <class Bytes>
-void MarkEach(const char* p, size_t blocks, std::span<const char> marked, BlockMasks* out) {
+void MarkEach(const char* p, size_t blocks, std::span<const MarkedByte> marked, BlockMasks* out) {
   for (size_t b = 0; b < blocks; ++b) {
-    const Bytes bytes(p + b * kMarkBlock);
+    const char* at = p + b * kMarkBlock;
+    const Bytes bytes(at);
     out[b].ends = bytes.EqualAny(kLineEnds);
-    out[b].marked = marked.empty() ? 0 : bytes.EqualAny(marked);
+    uint64_t mask = 0;
+    if (!marked.empty()) {
+      const Bytes after(at + 1);
+      for (const MarkedByte& m : marked) {
+        const uint64_t here = bytes.EqualAny(std::span(&m.byte, 1));
+        mask |= m.any_next ? here : here & after.EqualAny(m.next_bytes());
+      }
+    }
+    out[b].marked = mask;
   }
 }
 
@@ -50,21 +59,33 @@ HUBTALLY_TARGET_AVX2 inline uint64_t Having(__m256i first, __m256i second, __m25
 // byte's low half and one by its high half: a byte is one of the set exactly
 // when the entries of its halves share a bit. Bits 0 and 1 are the line
 // ends, the marked bytes the bits from 2 on.
-HUBTALLY_TARGET_AVX2 void MarkByNibbles(const char* p, size_t blocks, std::span<const char> marked,
-                                        BlockMasks* out) {
-  alignas(16) std::array<uint8_t, 16> low{}, high{};
-  auto add = [&](char c, unsigned bit) {
+// The bytes that may follow a marked byte have tables of their own, bit for
+// bit, and a place is marked where its byte's classes and the next byte's
+// share a bit.
+HUBTALLY_TARGET_AVX2 void MarkByNibbles(const char* p, size_t blocks,
+                                        std::span<const MarkedByte> marked, BlockMasks* out) {
+  alignas(16) std::array<uint8_t, 16> low{}, high{}, next_low{}, next_high{};
+  auto add = [](std::array<uint8_t, 16>& lo, std::array<uint8_t, 16>& hi, char c, unsigned bit) {
     const auto byte = static_cast<uint8_t>(c);
-    low[byte & 0x0F] |= static_cast<uint8_t>(1u << bit);
-    high[byte >> 4] |= static_cast<uint8_t>(1u << bit);
+    lo[byte & 0x0F] |= static_cast<uint8_t>(1u << bit);
+    hi[byte >> 4] |= static_cast<uint8_t>(1u << bit);
   };
-  add('\n', 0);
-  add('\r', 1);
-  for (size_t i = 0; i < marked.size(); ++i) add(marked[i], static_cast<unsigned>(2 + i));
-  const __m256i low_table =
-      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(low.data())));
-  const __m256i high_table =
-      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(high.data())));
+  add(low, high, '\n', 0);
+  add(low, high, '\r', 1);
+  for (size_t i = 0; i < marked.size(); ++i) {
+    const auto bit = static_cast<unsigned>(2 + i);
+    add(low, high, marked[i].byte, bit);
+    if (marked[i].any_next) {
+      for (size_t h = 0; h < 16; ++h) add(next_low, next_high, static_cast<char>(h * 17), bit);
+    } else {
+      for (char c : marked[i].next_bytes()) add(next_low, next_high, c, bit);
+    }
+  }
+  auto table = [](const std::array<uint8_t, 16>& t) HUBTALLY_TARGET_AVX2 {
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t.data())));
+  };
+  const __m256i low_table = table(low), high_table = table(high);
+  const __m256i next_low_table = table(next_low), next_high_table = table(next_high);
   const __m256i end_bits = _mm256_set1_epi8(0x03);
   const __m256i marked_bits = _mm256_set1_epi8(static_cast<char>(0xFC));
   for (size_t b = 0; b < blocks; ++b) {
@@ -72,7 +93,14 @@ HUBTALLY_TARGET_AVX2 void MarkByNibbles(const char* p, size_t blocks, std::span<
     const __m256i first = ClassesOf(at, low_table, high_table);
     const __m256i second = ClassesOf(at + 32, low_table, high_table);
     out[b].ends = Having(first, second, end_bits);
-    out[b].marked = Having(first, second, marked_bits);
+    if (marked.empty()) {
+      out[b].marked = 0;
+      continue;
+    }
+    const __m256i first_next = ClassesOf(at + 1, next_low_table, next_high_table);
+    const __m256i second_next = ClassesOf(at + 33, next_low_table, next_high_table);
+    out[b].marked = Having(_mm256_and_si256(first, first_next),
+                           _mm256_and_si256(second, second_next), marked_bits);
   }
 }
 
@@ -104,8 +132,20 @@ bool CanMarkBy(BlockMarking way, size_t marked_bytes) {
   return false;
 }
 
-void MarkBlocksBy(BlockMarking way, const char* p, size_t blocks, std::span<const char> marked,
-                  BlockMasks* out) {
+void MarkedByte::AddNext(char c) {
+  if (any_next) return;
+  for (char had : next_bytes()) {
+    if (had == c) return;
+  }
+  if (next_count == kMostNext) {
+    any_next = true;
+    return;
+  }
+  next[next_count++] = c;
+}
+
+void MarkBlocksBy(BlockMarking way, const char* p, size_t blocks,
+                  std::span<const MarkedByte> marked, BlockMasks* out) {
   switch (way) {
 #if HUBTALLY_AVX2
     case BlockMarking::kAvx2Nibbles:
@@ -123,7 +163,8 @@ void MarkBlocksBy(BlockMarking way, const char* p, size_t blocks, std::span<cons
   }
 }
 
-void MarkBlocks(const char* p, size_t blocks, std::span<const char> marked, BlockMasks* out) {
+void MarkBlocks(const char* p, size_t blocks, std::span<const MarkedByte> marked,
+                BlockMasks* out) {
   if (CanMarkBy(BlockMarking::kAvx2Nibbles, marked.size())) {
     MarkBlocksBy(BlockMarking::kAvx2Nibbles, p, blocks, marked, out);
   } else {

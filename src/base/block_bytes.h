@@ -4,6 +4,7 @@
 // (MarkBlocks).
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -100,17 +101,38 @@ struct BlockMasks {
   uint64_t marked;
 };
 
+// A byte to mark, where one of the bytes in `next` follows it (wherever
+// it is, when `any_next`): the first two bytes of a marker, say, so that a
+// place holding only its first byte is seldom marked.
+struct MarkedByte {
+  static constexpr size_t kMostNext = 16;
+  char byte = 0;
+  bool any_next = false;
+  std::array<char, kMostNext> next{};
+  size_t next_count = 0;
+
+  // `c` may follow; past kMostNext bytes, any may.
+  void AddNext(char c);
+  std::span<const char> next_bytes() const { return {next.data(), next_count}; }
+};
+
 // The ways of marking blocks: a word at a time (every target), sixteen
 // bytes at a time (SSE2), and 32 at a time by each byte's two halves looked
-// up in a table of up to eight bytes (AVX2, at most kMostNibbleMarked
-// marked bytes). MarkBlocks takes the fastest the machine runs.
+// up in tables of at most kMostNibbleMarked marked bytes and the bytes that
+// may follow them (AVX2). The first two mark exactly the places of a marked
+// byte followed by one of its next bytes (any byte after the last place of
+// the bytes given); the tables may mark more of the places of a marked byte
+// (the next bytes of one marked byte are looked up by their halves), never
+// fewer. MarkBlocks takes the fastest the machine runs.
 enum class BlockMarking { kWords, kSse2, kAvx2Nibbles };
 inline constexpr size_t kMostNibbleMarked = 6;
 bool CanMarkBy(BlockMarking way, size_t marked_bytes);
 
-// out[b] for each of the `blocks` blocks of 64 bytes from `p`.
-void MarkBlocks(const char* p, size_t blocks, std::span<const char> marked, BlockMasks* out);
-void MarkBlocksBy(BlockMarking way, const char* p, size_t blocks, std::span<const char> marked,
-                  BlockMasks* out);
+// out[b] for each of the `blocks` blocks of 64 bytes from `p`; the byte
+// after the last block is read too (as the one after a marked byte).
+void MarkBlocks(const char* p, size_t blocks, std::span<const MarkedByte> marked,
+                BlockMasks* out);
+void MarkBlocksBy(BlockMarking way, const char* p, size_t blocks,
+                  std::span<const MarkedByte> marked, BlockMasks* out);
 
 }  // namespace hubtally

@@ -52,8 +52,18 @@ class LineClassifier {
       }
       while (m.anchor + 1 < m.text.size() && m.text[m.anchor] == ' ') ++m.anchor;
       const unsigned char anchor = static_cast<unsigned char>(m.text[m.anchor]);
-      if (anchored_by_[anchor] == 0) anchors_[anchor_count_++] = m.text[m.anchor];
+      if (anchored_by_[anchor] == 0) anchors_[anchor_count_++].byte = m.text[m.anchor];
       anchored_by_[anchor] |= uint32_t{1} << k;
+      // The anchor is marked where the marker's next byte follows it.
+      for (size_t a = 0; a < anchor_count_; ++a) {
+        MarkedByte& marked = anchors_[a];
+        if (marked.byte != m.text[m.anchor]) continue;
+        if (m.anchor + 1 < m.text.size()) {
+          marked.AddNext(m.text[m.anchor + 1]);
+        } else {
+          marked.any_next = true;
+        }
+      }
     }
     reader.MarkBytes(std::span(anchors_.data(), anchor_count_));
   }
@@ -109,7 +119,7 @@ class LineClassifier {
 
   std::array<Marker, N> markers_{};
   std::array<uint32_t, 256> anchored_by_{};  // by byte: bit k, the byte anchors marker k
-  std::array<char, N> anchors_{};            // the bytes that anchor any...
+  std::array<MarkedByte, N> anchors_{};      // the bytes that anchor any...
   size_t anchor_count_ = 0;                  // ...this many, each once
   uint32_t everywhere_ = 0;                  // bit k: marker k is empty
 };

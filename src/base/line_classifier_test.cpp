@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -93,39 +94,62 @@ TEST(LineClassifierTest, EveryWayOfComparingABlockAgrees) {
   }
 }
 
-// Every way of marking blocks that the machine runs marks the line ends and
-// the marked bytes where a byte-wise look does: sets of one byte to the most
-// a way takes (line ends, bytes above 127 and NUL among them), blocks of
-// every byte value, several blocks in one call.
+// Every way of marking blocks that the machine runs marks the line ends
+// where a byte-wise look does, and a marked byte where one of its next bytes
+// follows it (or any, as asked): the exact ways there alone, the tables of
+// halves at least there and only at the marked bytes. Sets of none to the
+// most a way takes, bytes above 127, NUL and line ends among them; blocks of
+// every byte value and of a few; several blocks in one call, the byte after
+// the last one read as the next of its last byte.
 TEST(LineClassifierTest, EveryWayOfMarkingBlocksAgrees) {
   SmallRandom random{11};
   const std::string kBytes = std::string("\n\r BA\0\x7f\x80\xff\x01" "b\x8a\x1d", 13);
   constexpr size_t kBlocks = 3;
-  std::string bytes(kBlocks * kMarkBlock, ' ');
+  std::string bytes(kBlocks * kMarkBlock + 1, ' ');
   const BlockMarking ways[] = {BlockMarking::kWords, BlockMarking::kSse2,
                                BlockMarking::kAvx2Nibbles};
   size_t ways_run = 0;
+  auto pick = [&](bool few) { return few ? kBytes[random(kBytes.size())] : static_cast<char>(random(256)); };
   for (int t = 0; t < 3000; ++t) {
-    for (char& c : bytes) c = t % 2 ? kBytes[random(kBytes.size())] : static_cast<char>(random(256));
-    std::string set;
-    for (size_t n = random(kMostNibbleMarked + 1); set.size() < n;) {
-      const char c = static_cast<char>(random(256));
-      if (set.find(c) == std::string::npos) set += c;
+    const bool few = t % 4 != 0;
+    for (char& c : bytes) c = pick(few);
+    std::vector<MarkedByte> marked(random(kMostNibbleMarked + 1));
+    for (size_t i = 0; i < marked.size(); ++i) {
+      do {
+        marked[i].byte = pick(few);
+      } while (std::any_of(marked.begin(), marked.begin() + static_cast<ptrdiff_t>(i),
+                           [&](const MarkedByte& m) { return m.byte == marked[i].byte; }));
+      marked[i].any_next = random(5) == 0;
+      for (size_t n = random(4); n > 0; --n) marked[i].AddNext(pick(few));
     }
-    std::vector<BlockMasks> want(kBlocks, BlockMasks{0, 0});
-    for (size_t i = 0; i < bytes.size(); ++i) {
+    std::vector<BlockMasks> exact(kBlocks, BlockMasks{0, 0});
+    std::vector<uint64_t> anchors(kBlocks, 0);
+    for (size_t i = 0; i + 1 < bytes.size(); ++i) {
       const uint64_t bit = uint64_t{1} << (i % kMarkBlock);
-      if (bytes[i] == '\n' || bytes[i] == '\r') want[i / kMarkBlock].ends |= bit;
-      if (set.find(bytes[i]) != std::string::npos) want[i / kMarkBlock].marked |= bit;
+      if (bytes[i] == '\n' || bytes[i] == '\r') exact[i / kMarkBlock].ends |= bit;
+      for (const MarkedByte& m : marked) {
+        if (bytes[i] != m.byte) continue;
+        anchors[i / kMarkBlock] |= bit;
+        const auto next = m.next_bytes();
+        if (m.any_next || std::find(next.begin(), next.end(), bytes[i + 1]) != next.end()) {
+          exact[i / kMarkBlock].marked |= bit;
+        }
+      }
     }
     for (BlockMarking way : ways) {
-      if (!CanMarkBy(way, set.size())) continue;
+      if (!CanMarkBy(way, marked.size())) continue;
       ways_run += t == 0;
       std::vector<BlockMasks> got(kBlocks, BlockMasks{1, 1});
-      MarkBlocksBy(way, bytes.data(), kBlocks, set, got.data());
+      MarkBlocksBy(way, bytes.data(), kBlocks, marked, got.data());
       for (size_t b = 0; b < kBlocks; ++b) {
-        ASSERT_EQ(got[b].ends, want[b].ends) << t << " way " << static_cast<int>(way);
-        ASSERT_EQ(got[b].marked, want[b].marked) << t << " way " << static_cast<int>(way);
+        const auto name = static_cast<int>(way);
+        ASSERT_EQ(got[b].ends, exact[b].ends) << t << " way " << name;
+        if (way == BlockMarking::kAvx2Nibbles) {
+          ASSERT_EQ(got[b].marked & exact[b].marked, exact[b].marked) << t << " way " << name;
+          ASSERT_EQ(got[b].marked & ~anchors[b], 0u) << t << " way " << name;
+        } else {
+          ASSERT_EQ(got[b].marked, exact[b].marked) << t << " way " << name;
+        }
       }
     }
   }

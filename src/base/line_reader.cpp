@@ -47,27 +47,30 @@ void LineReader::StartOver() {
   resume_ = Resume::kAtLineStart;
 }
 
-void LineReader::MarkBytes(std::span<const char> bytes) {
+void LineReader::MarkBytes(std::span<const MarkedByte> bytes) {
   marked_count_ = std::min(bytes.size(), kMostMarked);
   std::copy_n(bytes.begin(), marked_count_, marked_bytes_.begin());
   MarkFrom(0);
 }
 
 void LineReader::MarkFrom(size_t block) {
-  const std::span<const char> marked(marked_bytes_.data(), marked_count_);
-  const size_t whole = end_ / kMarkBlock;
-  if (block < whole) MarkBlocks(buf_.data() + block * kMarkBlock, whole - block, marked, &masks_[block]);
+  // A block is marked in place when the byte after it is buffered too (the
+  // one that may follow its last byte); the last block is marked in a copy
+  // with a NUL after the buffered bytes, and its places past them left out.
+  const std::span<const MarkedByte> marked(marked_bytes_.data(), marked_count_);
+  const size_t in_place = end_ == 0 ? 0 : (end_ - 1) / kMarkBlock;
+  if (block < in_place) {
+    MarkBlocks(buf_.data() + block * kMarkBlock, in_place - block, marked, &masks_[block]);
+  }
   blocks_ = (end_ + kMarkBlock - 1) / kMarkBlock;
-  if (whole < blocks_) {
-    // The last block, cut short: its bytes marked in a copy, the places
-    // past the buffered end left out.
-    std::array<char, kMarkBlock> tail{};
-    const size_t size = end_ - whole * kMarkBlock;
-    std::copy_n(buf_.data() + whole * kMarkBlock, size, tail.begin());
-    MarkBlocks(tail.data(), 1, marked, &masks_[whole]);
+  if (in_place < blocks_) {
+    std::array<char, kMarkBlock + 1> tail{};
+    const size_t size = end_ - in_place * kMarkBlock;
+    std::copy_n(buf_.data() + in_place * kMarkBlock, size, tail.begin());
+    MarkBlocks(tail.data(), 1, marked, &masks_[in_place]);
     const uint64_t inside = ~uint64_t{0} >> (kMarkBlock - size);
-    masks_[whole].ends &= inside;
-    masks_[whole].marked &= inside;
+    masks_[in_place].ends &= inside;
+    masks_[in_place].marked &= inside;
   }
 }
 
@@ -108,9 +111,9 @@ bool LineReader::Fill() {
   // line leaves less than half the buffer (at most half a block) to read into.
   // Fewer than longest_line_ bytes are unconsumed here (a line that long is
   // served before), so the buffer never grows past that and a block.
-  // Blocks that did not move keep their masks, but for the last one, cut
-  // short, which the read may fill.
-  size_t unmarked = end_ / kMarkBlock;
+  // Blocks that did not move keep their masks, but for the last one, marked
+  // without the bytes the read puts behind it.
+  size_t unmarked = end_ == 0 ? 0 : (end_ - 1) / kMarkBlock;
   if (begin_ > 0) {
     std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
     end_ -= begin_;

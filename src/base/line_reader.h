@@ -107,9 +107,10 @@ class LineReader {
   }
 
   // The bytes (at most kMostMarked) whose places MarkedAt() gives for every
-  // block buffered, now and from here on.
+  // block buffered, now and from here on: each where one of its next bytes
+  // follows it, or more of its places (block_bytes.h).
   static constexpr size_t kMostMarked = 32;
-  void MarkBytes(std::span<const char> bytes);
+  void MarkBytes(std::span<const MarkedByte> bytes);
 
   // Starts over at the first line.
   void Rewind();
@@ -119,7 +120,7 @@ class LineReader {
   // Next(). `stretch()` changes whenever the buffer does.
   std::string_view Buffered() const { return {buf_.data(), end_}; }
   uint64_t stretch() const { return stretch_; }
-  // Bit i set: byte `block + i` of Buffered() is one of the MarkBytes();
+  // Bit i set: byte `block + i` of Buffered() may be one of the MarkBytes();
   // `block` is a multiple of kMarkBlock below Buffered().size().
   uint64_t MarkedAt(size_t block) const { return masks_[block / kMarkBlock].marked; }
   void Close();
@@ -154,7 +155,7 @@ class LineReader {
   // bytes, for the blocks_ that hold buffered bytes.
   std::vector<BlockMasks, UninitializedAllocator<BlockMasks>> masks_;
   size_t blocks_ = 0;
-  std::array<char, kMostMarked> marked_bytes_{};
+  std::array<MarkedByte, kMostMarked> marked_bytes_{};
   size_t marked_count_ = 0;
   // The search for line ends stands in block cursor_block_; its line ends
   // still ahead are pending_ends_.
