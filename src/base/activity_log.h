@@ -73,13 +73,15 @@ class ActivityLog {
   }
   // Copies `text` to `out` and returns the end (an empty view may have no
   // data). The pieces of a line are short, and a call of memcpy for each
-  // cost more than the copy: up to 32 bytes go as two overlapping words of
+  // cost more than the copy: up to 64 bytes go as two overlapping words of
   // the largest size that fits, reading and writing only the text's bytes.
   static char* Copy(char* out, std::string_view text) {
     const char* from = text.data();
     const size_t n = text.size();
-    if (n > 32) {
+    if (n > 64) {
       std::memcpy(out, from, n);
+    } else if (n >= 32) {
+      CopyOverlapping<32>(out, from, n);
     } else if (n >= 16) {
       CopyOverlapping<16>(out, from, n);
     } else if (n >= 8) {

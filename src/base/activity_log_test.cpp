@@ -67,9 +67,9 @@ TEST(ActivityLogTest, ManyLinesAndALongOneReachTheFileWholeAndInOrder) {
 }
 
 TEST(ActivityLogTest, PiecesOfEveryLengthArriveWhole) {
-  // A line's text and name of every length from none to past two words,
-  // each byte different from its neighbours, so that a piece copied short,
-  // long or out of place shows.
+  // A line's text and name of every length from none to past the longest
+  // copied without a call (64 bytes), each byte different from its
+  // neighbours, so that a piece copied short, long or out of place shows.
   TempDir dir;
   ActivityLog log;
   ASSERT_EQ(log.Open(dir / "hubtally.log"), 0);
@@ -79,8 +79,8 @@ TEST(ActivityLogTest, PiecesOfEveryLengthArriveWhole) {
     return text;
   };
   std::string expected;
-  for (size_t n = 0; n <= 40; ++n) {
-    std::string text = piece(n, 'a'), name = piece(40 - n, 'A');
+  for (size_t n = 0; n <= 70; ++n) {
+    std::string text = piece(n, 'a'), name = piece(70 - n, 'A');
     log.Line(text, name);
     expected += "T" + text + name + "\n";
   }

@@ -91,6 +91,7 @@ class LineClassifier {
           if (at < line_at + m.anchor || at - m.anchor + m.text.size() > line_end) continue;
           const size_t start = at - m.anchor;
           if (!SameBytes(buffered.data() + start, m.text.data(), m.text.size())) continue;
+          if (!(held & (uint32_t{1} << k))) first_at_[k] = static_cast<uint32_t>(start - line_at);
           held |= uint32_t{1} << k;
           if (k == 0) each(start - line_at);
         }
@@ -101,6 +102,12 @@ class LineClassifier {
 
   uint32_t Classify(const LineReader& reader, std::string_view line) {
     return Classify(reader, line, [](size_t) {});
+  }
+
+  // The text after the first occurrence of marker k in `line`, the line
+  // classified last, which holds it: a field cut without a search.
+  std::string_view After(std::string_view line, size_t k) const {
+    return line.substr(first_at_[k] + markers_[k].text.size());
   }
 
  private:
@@ -122,6 +129,7 @@ class LineClassifier {
   std::array<MarkedByte, N> anchors_{};      // the bytes that anchor any...
   size_t anchor_count_ = 0;                  // ...this many, each once
   uint32_t everywhere_ = 0;                  // bit k: marker k is empty
+  std::array<uint32_t, N> first_at_{};       // by marker held: its first place in the line
 };
 
 }  // namespace hubtally

@@ -29,6 +29,7 @@ std::vector<size_t> Occurrences(std::string_view line, std::string_view marker) 
 }
 
 // Each line's answer is what each marker's own search of the line answers,
+// the text after each marker held is the text after its first occurrence,
 // and marker 0's occurrences are the walk's, however the lines fall across
 // the blocks compared at once and the reader's buffer: lines without any,
 // lines with several, long lines across the buffer's edges, the file's last
@@ -58,6 +59,12 @@ TEST(LineClassifierTest, AnswersAsASearchOfTheLineForEachMarkerDoes) {
           const uint32_t want = expected(line);
           ASSERT_EQ(held, want) << "line " << lines << " [" << markers[0] << "]";
           ASSERT_EQ(found, Occurrences(line, markers[0])) << "line " << lines;
+          for (size_t k = 0; k < markers.size(); ++k) {
+            if (!(held & (uint32_t{1} << k))) continue;
+            const size_t first = FindMarker(line, markers[k]);
+            ASSERT_EQ(classifier.After(line, k), line.substr(first + markers[k].size()))
+                << "line " << lines << " marker " << k;
+          }
           quiet += want == 0;
           several += found.size() > 1;
         }

@@ -12,10 +12,10 @@ namespace {
 
 constexpr std::string_view kKey = kServerLogMarkers[0];
 
-// The session's address: after "Authenticating " up to "@" when the line
-// holds one anywhere, else up to a space.
-std::string_view SessionAddress(std::string_view line) {
-  return NodeLogField(line, "Authenticating ", Holds(line, "@") ? "@" : " ");
+// The session's address: after "Authenticating " (`after`) up to "@" when
+// the line holds one anywhere, else up to a space.
+std::string_view SessionAddress(std::string_view line, std::string_view after) {
+  return UpTo(after, Holds(line, "@") ? "@" : " ");
 }
 
 // Calls f(n) for each instance n whose bit is set, in order.
@@ -52,12 +52,16 @@ std::string_view ServerLogNewNodeText(NodeCount what) {
 // The key rule and the line kinds for all fifteen instances over one line at
 // once; each instance makes its counts (connection, incoming size, outgoing
 // size) in the order its own pass would.
-void ServerLogCounter::Line(std::string_view line, uint32_t marks, uint32_t keys) {
+void ServerLogCounter::Line(std::string_view line, uint32_t marks, uint32_t keys,
+                            const ServerLogClassifier& classified) {
   if (marks & kAuthenticating) {
     // Every instance looks at the key: one whose key the line holds starts
     // a group with the session's address, every other is outside.
     in_group_ = keys;
-    std::string_view address = keys ? SessionAddress(line) : std::string_view();
+    constexpr size_t kAuthenticatingMarker = 1;
+    static_assert(kAuthenticating == uint32_t{1} << kAuthenticatingMarker);
+    std::string_view address =
+        keys ? SessionAddress(line, classified.After(line, kAuthenticatingMarker)) : std::string_view();
     ForEachInstance(keys, [&](int n) {
       SetCurrentAddress(current_[n], address);
       instances_[n - 1].Add(current_[n], NodeCount::kConnection);
@@ -80,7 +84,7 @@ void ServerLogCounter::Line(std::string_view line, uint32_t marks, uint32_t keys
 }
 
 void ReadServerLog(LineReader& log, const std::atomic<bool>& cancel, LogCounts& counts) {
-  LineClassifier<kServerLogMarkers.size()> classifier(kServerLogMarkers, log);
+  ServerLogClassifier classifier(kServerLogMarkers, log);
   std::optional<ServerLogCounter> nodes;
   if (!counts.nodes.empty()) nodes.emplace(counts.nodes);
   const bool listed = counts.mailers || counts.addresses;
@@ -89,7 +93,7 @@ void ReadServerLog(LineReader& log, const std::atomic<bool>& cancel, LogCounts& 
     uint32_t keys = 0;
     const uint32_t marks =
         classifier.Classify(log, line, [&](size_t at) { keys |= InstanceKeyAt(line, at); });
-    if (nodes && (marks & ~(kMailerLine | kAddressLine))) nodes->Line(line, marks, keys);
+    if (nodes && (marks & ~(kMailerLine | kAddressLine))) nodes->Line(line, marks, keys, classifier);
     if (counts.mailers && (marks & kMailerLine)) counts.mailers->CountLine(line);
     if (counts.addresses && (marks & kAddressLine)) counts.addresses->CountLine(line);
   });

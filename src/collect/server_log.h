@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/line_classifier.h"
 #include "collect/held_counts.h"
 
 namespace hubtally {
@@ -45,14 +46,18 @@ inline constexpr std::array<std::string_view, 7> kServerLogMarkers = {
     " BINKP ", "Authenticating ", "Unsecured session", "Receiving: ", "Sending: ", "Mailer ",
     " ADR "};
 
+using ServerLogClassifier = LineClassifier<kServerLogMarkers.size()>;
+
 // N's counting of the fifteen instances, a line at a time: `instances[n - 1]`
 // takes instance n's counts.
 class ServerLogCounter {
  public:
   explicit ServerLogCounter(std::vector<HeldNodeCounts>& instances) : instances_(instances) {}
 
-  // `keys`: bit n set when the line holds instance n's key.
-  void Line(std::string_view line, uint32_t marks, uint32_t keys);
+  // `keys`: bit n set when the line holds instance n's key; `marks` and the
+  // markers' places from `classified`, which classified it last.
+  void Line(std::string_view line, uint32_t marks, uint32_t keys,
+            const ServerLogClassifier& classified);
 
  private:
   std::vector<HeldNodeCounts>& instances_;

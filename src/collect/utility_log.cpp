@@ -1,5 +1,7 @@
 #include "collect/utility_log.h"
 
+#include <bit>
+
 #include "base/line_classifier.h"
 #include "base/text_field.h"
 #include "collect/log_counts.h"
@@ -9,10 +11,14 @@
 namespace hubtally {
 namespace {
 
+constexpr size_t MarkerNumber(UtilityLogMark mark) { return static_cast<size_t>(std::countr_zero(static_cast<uint32_t>(mark))); }
+
 // The export line's destination: after " to " up to "@" or a space; of a
 // text with spaces, its first word.
-std::string_view ExportAddress(std::string_view line) {
-  std::string_view field = NodeLogField(line, " to ", "@");
+std::string_view ExportAddress(std::string_view line, uint32_t marks,
+                               const UtilityLogClassifier& classified) {
+  std::string_view field = marks & kToWord ? UpTo(classified.After(line, MarkerNumber(kToWord)), "@")
+                                           : NodeLogField(line, " to ", "@");
   if (field.find(' ') == std::string_view::npos) return field;
   size_t start = field.find_first_not_of(' ');
   if (start == std::string_view::npos) return {};
@@ -21,7 +27,8 @@ std::string_view ExportAddress(std::string_view line) {
 
 }  // namespace
 
-void EchoLogCounter::Line(std::string_view line, uint32_t marks) {
+void EchoLogCounter::Line(std::string_view line, uint32_t marks,
+                          const UtilityLogClassifier& classified) {
   bool found = false;
   if (BeginsWith(line, "+") && (marks & (kPacketFile | kPacketFileUpper))) {
     std::string_view address = FieldAfter(line, "to ", ")", &found);
@@ -37,7 +44,8 @@ void EchoLogCounter::Line(std::string_view line, uint32_t marks) {
     counts_.Add(EchoCountKind::kImport, FieldAfter(line, "to ", " "), network_);
   }
   if (to && (marks & kExportWord)) {
-    std::string_view echo = FieldAfter(line, "Export ", " ");
+    // " Export " holds "Export ".
+    std::string_view echo = UpTo(classified.After(line, MarkerNumber(kExport)), " ");
     if (echo != "to") {
       std::string_view network = FieldAfter(line, "@", " ", &found);
       if (found) network_.assign(network.substr(0, kNetworkNameWidth));
@@ -56,17 +64,18 @@ std::string_view UtilityLogNewNodeText(NodeCount what) {
   return what == NodeCount::kMessageIn ? " Incoming Echomail from " : " Outgoing Echomail to ";
 }
 
-void UtilityLogNodeCounter::Line(std::string_view line, uint32_t marks) {
+void UtilityLogNodeCounter::Line(std::string_view line, uint32_t marks,
+                                 const UtilityLogClassifier& classified) {
   if ((marks & kImporting) && (marks & (kPacketName | kPacketNameUpper))) {
     SetCurrentAddress(current_, NodeLogField(line, " (", " "));
   }
   if ((marks & kImport) && !(marks & kImportFrom)) counts_.Add(current_, NodeCount::kMessageIn);
-  if (marks & kExport) counts_.Add(ExportAddress(line), NodeCount::kMessageOut);
+  if (marks & kExport) counts_.Add(ExportAddress(line, marks, classified), NodeCount::kMessageOut);
 }
 
 void ReadUtilityLog(LineReader& log, const OwnAddresses& own, const std::atomic<bool>& cancel,
                     LogCounts& counts) {
-  LineClassifier<kUtilityLogMarkers.size()> classifier(kUtilityLogMarkers, log);
+  UtilityLogClassifier classifier(kUtilityLogMarkers, log);
   std::optional<EchoLogCounter> echo;
   if (counts.echoes) echo.emplace(own, *counts.echoes, counts.echo_totals);
   std::optional<UtilityLogNodeCounter> nodes;
@@ -77,8 +86,8 @@ void ReadUtilityLog(LineReader& log, const OwnAddresses& own, const std::atomic<
     // Nothing counted depends on the date, so it is taken as the log is read.
     if (dating && !(dating = date.Look(line))) counts.date = date.date();
     const uint32_t marks = classifier.Classify(log, line);
-    if (echo) echo->Line(line, marks);
-    if (nodes) nodes->Line(line, marks);
+    if (echo) echo->Line(line, marks, classifier);
+    if (nodes) nodes->Line(line, marks, classifier);
   });
 }
 

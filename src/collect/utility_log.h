@@ -32,6 +32,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/line_classifier.h"
 #include "base/own_addresses.h"
 #include "collect/held_counts.h"
 #include "store/echo_store.h"
@@ -57,13 +58,16 @@ inline constexpr std::array<std::string_view, 12> kUtilityLogMarkers = {
     ".pkt",       ".PKT",  " Import #", " to ",    " Export ",    " Duplicate message found in ",
     "Importing ", ".pkt ", ".PKT ",     "Import ", "Import from", "Export "};
 
-// E's counting, a line at a time.
+using UtilityLogClassifier = LineClassifier<kUtilityLogMarkers.size()>;
+
+// E's counting, a line at a time: `marks` and the markers' places from
+// `classified`, which classified it last.
 class EchoLogCounter {
  public:
   EchoLogCounter(const OwnAddresses& own, HeldEchoCounts& counts, EchoTotals& totals)
       : own_(own), counts_(counts), totals_(totals) {}
 
-  void Line(std::string_view line, uint32_t marks);
+  void Line(std::string_view line, uint32_t marks, const UtilityLogClassifier& classified);
 
  private:
   const OwnAddresses& own_;
@@ -72,12 +76,12 @@ class EchoLogCounter {
   std::string network_;  // the current network
 };
 
-// N's counting, a line at a time.
+// N's counting, a line at a time, as E's.
 class UtilityLogNodeCounter {
  public:
   explicit UtilityLogNodeCounter(HeldNodeCounts& counts) : counts_(counts) {}
 
-  void Line(std::string_view line, uint32_t marks);
+  void Line(std::string_view line, uint32_t marks, const UtilityLogClassifier& classified);
 
  private:
   HeldNodeCounts& counts_;
