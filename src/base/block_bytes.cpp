@@ -112,24 +112,19 @@ bool MachineHasAvx2() {
 
 }  // namespace
 
-bool CanMarkBy(BlockMarking way, size_t marked_bytes) {
-  switch (way) {
-    case BlockMarking::kWords:
-      return true;
-    case BlockMarking::kSse2:
-#if defined(__SSE2__)
-      return true;
-#else
-      return false;
-#endif
-    case BlockMarking::kAvx2Nibbles:
+bool CanMarkBy(BlockMarking way, [[maybe_unused]] size_t marked_bytes) {
+  if (way == BlockMarking::kAvx2Nibbles) {
 #if HUBTALLY_AVX2
-      return marked_bytes <= kMostNibbleMarked && MachineHasAvx2();
+    return marked_bytes <= kMostNibbleMarked && MachineHasAvx2();
 #else
-      return false;
+    return false;
 #endif
   }
-  return false;
+#if defined(__SSE2__)
+  return true;
+#else
+  return way == BlockMarking::kWords;
+#endif
 }
 
 void MarkedByte::AddNext(char c) {

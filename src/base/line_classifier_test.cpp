@@ -120,7 +120,7 @@ TEST(LineClassifierTest, EveryWayOfMarkingBlocksAgrees) {
   for (int t = 0; t < 3000; ++t) {
     const bool few = t % 4 != 0;
     for (char& c : bytes) c = pick(few);
-    std::vector<MarkedByte> marked(random(kMostNibbleMarked + 1));
+    std::vector<MarkedByte> marked(random(kMostNibbleMarked + 3));
     for (size_t i = 0; i < marked.size(); ++i) {
       do {
         marked[i].byte = pick(few);
@@ -143,6 +143,15 @@ TEST(LineClassifierTest, EveryWayOfMarkingBlocksAgrees) {
         }
       }
     }
+    // The way MarkBlocks takes marks every place, whatever the number of
+    // marked bytes, and only places of a marked byte.
+    std::vector<BlockMasks> chosen(kBlocks, BlockMasks{1, 1});
+    MarkBlocks(bytes.data(), kBlocks, marked, chosen.data());
+    for (size_t b = 0; b < kBlocks; ++b) {
+      ASSERT_EQ(chosen[b].ends, exact[b].ends) << t;
+      ASSERT_EQ(chosen[b].marked & exact[b].marked, exact[b].marked) << t;
+      ASSERT_EQ(chosen[b].marked & ~anchors[b], 0u) << t;
+    }
     for (BlockMarking way : ways) {
       if (!CanMarkBy(way, marked.size())) continue;
       ways_run += t == 0;
@@ -161,6 +170,22 @@ TEST(LineClassifierTest, EveryWayOfMarkingBlocksAgrees) {
     }
   }
   EXPECT_GE(ways_run, 1u);
+}
+
+// A marked byte keeps each next byte once, up to the most it holds; past
+// that any byte may follow it.
+TEST(LineClassifierTest, AMarkedBytesNextBytesGoUpToTheMostThenAny) {
+  MarkedByte m;
+  m.AddNext('a');
+  m.AddNext('b');
+  m.AddNext('a');
+  EXPECT_FALSE(m.any_next);
+  EXPECT_EQ(std::string(m.next_bytes().begin(), m.next_bytes().end()), "ab");
+  for (size_t i = 2; i < MarkedByte::kMostNext; ++i) m.AddNext(static_cast<char>('c' + i));
+  EXPECT_FALSE(m.any_next);
+  EXPECT_EQ(m.next_bytes().size(), MarkedByte::kMostNext);
+  m.AddNext('z');
+  EXPECT_TRUE(m.any_next);
 }
 
 }  // namespace
