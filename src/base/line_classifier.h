@@ -78,25 +78,40 @@ class LineClassifier {
     const size_t line_at = static_cast<size_t>(line.data() - buffered.data());
     const size_t line_end = line_at + line.size();
     uint32_t held = everywhere_;
-    for (size_t block = line_at / kMarkBlock * kMarkBlock; block < line_end; block += kMarkBlock) {
-      uint64_t anchors = reader.MarkedAt(block) & Window(block, line_at, line_end - 1);
-      for (; anchors != 0; anchors &= anchors - 1) {
-        // An anchor in the line: the markers it anchors that lie in the line
-        // around it.
-        const size_t at = block + static_cast<size_t>(std::countr_zero(anchors));
-        const unsigned char byte = static_cast<unsigned char>(buffered[at]);
-        for (uint32_t ks = anchored_by_[byte] & ~(held & ~uint32_t{1}); ks != 0; ks &= ks - 1) {
-          const size_t k = static_cast<size_t>(std::countr_zero(ks));
-          const Marker& m = markers_[k];
-          if (at < line_at + m.anchor || at - m.anchor + m.text.size() > line_end) continue;
-          const size_t start = at - m.anchor;
-          if (!SameBytes(buffered.data() + start, m.text.data(), m.text.size())) continue;
-          if (!(held & (uint32_t{1} << k))) first_at_[k] = static_cast<uint32_t>(start - line_at);
-          held |= uint32_t{1} << k;
-          if (k == 0) each(start - line_at);
-        }
+    // The marked places are taken in order, line after line, from where the
+    // last line left them; a new stretch of the reader's buffer, or a line
+    // before that place, starts over at the line's block.
+    if (stretch_ != reader.stretch() || line_at < taken_to_ ||
+        line_at / kMarkBlock != block_ / kMarkBlock) {
+      stretch_ = reader.stretch();
+      block_ = line_at / kMarkBlock * kMarkBlock;
+      ahead_ = reader.MarkedAt(block_);
+    }
+    ahead_ &= ~uint64_t{0} << (line_at % kMarkBlock);
+    for (;;) {
+      while (ahead_ == 0) {
+        if (block_ + kMarkBlock >= line_end) break;
+        block_ += kMarkBlock;
+        ahead_ = reader.MarkedAt(block_);
+      }
+      const size_t at = block_ + static_cast<size_t>(std::countr_zero(ahead_));
+      if (ahead_ == 0 || at >= line_end) break;
+      ahead_ &= ahead_ - 1;
+      // A marked place in the line: the markers its byte anchors that lie
+      // in the line around it.
+      const unsigned char byte = static_cast<unsigned char>(buffered[at]);
+      for (uint32_t ks = anchored_by_[byte] & ~(held & ~uint32_t{1}); ks != 0; ks &= ks - 1) {
+        const size_t k = static_cast<size_t>(std::countr_zero(ks));
+        const Marker& m = markers_[k];
+        if (at < line_at + m.anchor || at - m.anchor + m.text.size() > line_end) continue;
+        const size_t start = at - m.anchor;
+        if (!SameBytes(buffered.data() + start, m.text.data(), m.text.size())) continue;
+        if (!(held & (uint32_t{1} << k))) first_at_[k] = static_cast<uint32_t>(start - line_at);
+        held |= uint32_t{1} << k;
+        if (k == 0) each(start - line_at);
       }
     }
+    taken_to_ = line_end;
     return held;
   }
 
@@ -116,20 +131,18 @@ class LineClassifier {
     size_t anchor = 0;  // its first byte that is not a space (its last when all are)
   };
 
-  // Bits of the block at `block` for the places `first` to `last`, both
-  // included; the block holds at least one of them.
-  static uint64_t Window(size_t block, size_t first, size_t last) {
-    const size_t from = first > block ? first - block : 0;
-    const size_t to = last - block < kMarkBlock ? last - block : kMarkBlock - 1;
-    return (~uint64_t{0} << from) & (~uint64_t{0} >> (kMarkBlock - 1 - to));
-  }
-
   std::array<Marker, N> markers_{};
   std::array<uint32_t, 256> anchored_by_{};  // by byte: bit k, the byte anchors marker k
   std::array<MarkedByte, N> anchors_{};      // the bytes that anchor any...
   size_t anchor_count_ = 0;                  // ...this many, each once
   uint32_t everywhere_ = 0;                  // bit k: marker k is empty
   std::array<uint32_t, N> first_at_{};       // by marker held: its first place in the line
+  // The reader's marked places not yet taken: those of the block at block_
+  // in stretch_ from taken_to_ on.
+  uint64_t stretch_ = ~uint64_t{0};
+  size_t block_ = 0;
+  uint64_t ahead_ = 0;
+  size_t taken_to_ = 0;
 };
 
 }  // namespace hubtally

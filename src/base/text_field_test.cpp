@@ -86,7 +86,11 @@ TEST(FieldTest, FindAnyAndSkipAnyAgreeWithTheStandardSearches) {
   // The last text ends just before a byte of the sets: a search must stop
   // at the end of its text, not at the buffer's next byte.
   constexpr std::string_view kCutShort = std::string_view("1:2.@ :/", 3);
-  const std::string_view texts[] = {"", "1:2/3.4@fidonet  x", "::", "  a", "@.@", "abc", kCutShort};
+  // A long one: bytes of the sets on both sides of the first sixteen
+  // bytes after each place a search starts from.
+  constexpr std::string_view kLong = "aaaaaaaaaaaaaaa:bbbbbbbbbbbbbbbbbbbb@cccccccccc .x/dddddddddddddddddd@";
+  const std::string_view texts[] = {"",    "1:2/3.4@fidonet  x", "::", "  a", "@.@",
+                                    "abc", kCutShort,            kLong};
   for (std::string_view text : texts) {
     for (std::string_view set : sets) {
       for (size_t from = 0; from <= text.size() + 1; ++from) {
