@@ -42,7 +42,9 @@ TEST(LineClassifierTest, AnswersAsASearchOfTheLineForEachMarkerDoes) {
       {"  ", "to ", "Send", "", " "},
   };
   for (uint32_t seed : {4u, 5u}) {
-    f.dir.Write("t.log", RandomLog(seed) + "xx BINKP");  // the last line has no line end
+    // The first line holds markers in its first block; the last line has
+    // no line end.
+    f.dir.Write("t.log", "xx BINKP Sending: to  ADR x\n" + RandomLog(seed) + "xx BINKP");
     for (size_t read_limit : {SIZE_MAX, size_t{333}}) {
       for (const auto& markers : sets) {
         LineReader reader(read_limit);
