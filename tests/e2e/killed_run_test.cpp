@@ -72,7 +72,9 @@ TEST(KilledRunTest, RunAgainAfterASigkillAtARandomMomentWritesWhatAnUninterrupte
   // measured) most of them still land while the run is working.
   std::uniform_int_distribution<int64_t> delay(0, full_run.count() / 2);
   int killed_in_flight = 0;
-  for (int i = 0; i < kRunKills; ++i) {
+  // Rounds go on past kRunKills, up to three times as many, while too few
+  // kills have landed in flight (a loaded machine oversleeps the delay).
+  for (int i = 0; i < kRunKills || (killed_in_flight < kRunKills / 5 && i < 3 * kRunKills); ++i) {
     pid_t pid = StartHubtally(work.path(), kArgs);
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
@@ -159,7 +161,9 @@ TEST_F(KilledBackupTest, EveryLogIsInExactlyOnePlaceAfterAKillAndAllAreMovedByTh
   // it: kill within its first half.
   std::uniform_int_distribution<int64_t> delay(0, full_run.count() / 2);
   int killed_in_flight = 0;
-  for (int i = 0; i < kRunKills; ++i) {
+  // Rounds go on past kRunKills, up to three times as many, while too few
+  // kills have landed in flight (a loaded machine oversleeps the delay).
+  for (int i = 0; i < kRunKills || (killed_in_flight < kRunKills / 5 && i < 3 * kRunKills); ++i) {
     TempDir work;
     MakeBoard(work);
     pid_t pid = StartHubtally(work.path(), kBackup);

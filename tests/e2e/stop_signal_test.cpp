@@ -196,7 +196,9 @@ TEST_F(StoppedRunTest, ASignalAtAnyMomentStopsTheRunInOrder) {
 
   Moments moments(full_time / 2);
   int stopped = 0;
-  for (int i = 0; i < kRuns; ++i) {
+  // Rounds go on past kRuns, up to three times as many, while too few
+  // signals have landed while the run works (a loaded machine shifts it).
+  for (int i = 0; i < kRuns || (stopped < kRuns / 3 && i < 3 * kRuns); ++i) {
     const StopSignal& signal = kSignals[i % 3];
     SCOPED_TRACE(std::string(signal.text) + ", run " + std::to_string(i));
     TempDir dir, console;
@@ -312,7 +314,8 @@ TEST(StoppedImportTest, ASignalStopsTheImportBetweenOrWithinDaysLeavingWholeDays
 
   Moments moments(full_time / 2);
   int stopped = 0;
-  for (int i = 0; i < kRuns; ++i) {
+  // As above: more rounds while too few signals landed while it works.
+  for (int i = 0; i < kRuns || (stopped < kRuns / 3 && i < 3 * kRuns); ++i) {
     const StopSignal& signal = kSignals[i % 3];
     SCOPED_TRACE(std::string(signal.text) + ", run " + std::to_string(i));
     TempDir dir, console;
