@@ -48,7 +48,35 @@ void LiveHistory::Fail(const DatabaseError& error) {
 }
 
 void LiveHistory::ModeDone() {
-  if (Store() != nullptr) StartReadingAhead();
+  HistoryStore* store = Store();
+  if (store == nullptr || !read_ahead_plan_) return;
+  // The day this run records is left in the log, and the next run folds
+  // it into the database file on another thread while its modes count, so
+  // that neither this run's commit nor its close waits for the disk.
+  try {
+    store->LeaveTheLogToFold();
+  } catch (const DatabaseError& error) {
+    Fail(error);
+    return;
+  }
+  folding_ = workers_.Submit([path = path_] { return FoldTheLog(path); });
+  StartReadingAhead();
+}
+
+bool LiveHistory::FoldTheLog(const std::string& path) {
+  try {
+    HistoryStore::ForReading(path, kHistoryBusyTimeout).FoldInTheLog();
+    return true;
+  } catch (const DatabaseError&) {
+    // The history stays whole: a later fold copies it all.
+    return false;
+  }
+}
+
+void LiveHistory::AwaitTheFold() {
+  if (!folding_.valid()) return;
+  folding_.Get();
+  folding_ = {};
 }
 
 void LiveHistory::RecordBackupDay(const RunContext& run, const RunOutcome& outcome) {
@@ -59,6 +87,9 @@ void LiveHistory::RecordBackupDay(const RunContext& run, const RunOutcome& outco
   const bool directory_fresh = LogsOfDay(day_dir).empty();
   const bool ran[] = {outcome.echo.has_value(), outcome.nodes.has_value(),
                       outcome.mailers.has_value(), outcome.addresses.has_value()};
+  // With the log folded first, this day's pages go to the log's
+  // beginning, not after the days before it.
+  AwaitTheFold();
   try {
     open_->backup_day.emplace(store->database());
     std::vector<DataMode> from_logs;
@@ -122,11 +153,6 @@ LiveHistory::PastDays LiveHistory::ReadPast(const std::string& path, CalendarDay
   if (for_page) {
     past.page_days = PageDaysBefore(store, day);
     past.name_days = ReadNameHistoriesBeforeLastDay(store, NamePageRange(day));
-  }
-  try {
-    store.FoldInTheLog();
-  } catch (const DatabaseError&) {
-    // The history stays whole: the last connection to close copies it all.
   }
   return past;
 }

@@ -91,6 +91,11 @@ class LiveHistory {
     std::optional<NameHistories> name_days;  // before the backup day
   };
   static PastDays ReadPast(const std::string& path, CalendarDay day, int32_t days, bool for_page);
+  // Folds the days earlier runs left in the write-ahead log into the
+  // database file, on a connection of its own. Whether it could.
+  static bool FoldTheLog(const std::string& path);
+  // Waits for the fold started once the first mode was done, if any.
+  void AwaitTheFold();
 
   // The open history, or nothing once it has failed.
   HistoryStore* Store();
@@ -124,6 +129,7 @@ class LiveHistory {
     bool for_page;
   };
   std::optional<ReadAheadPlan> read_ahead_plan_;  // until it is started
+  Future<bool> folding_;
   Future<PastDays> reading_ahead_;
   std::optional<PastDays> read_ahead_;
   bool failed_ = false;

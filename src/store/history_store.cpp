@@ -84,6 +84,10 @@ HistoryStore::HistoryStore(const std::string& path, std::chrono::milliseconds bu
   // when the last connection closes.
   db_.Execute("PRAGMA journal_mode = WAL");
   db_.Execute("PRAGMA synchronous = NORMAL");
+  // A day dirties about a page per name of each name index (1,200 pages,
+  // 5 MB, on a busy hub): a cache that holds them all keeps SQLite from
+  // spilling them into the log before the commit and reading them back.
+  db_.Execute("PRAGMA cache_size = -16384");
 }
 
 HistoryStore HistoryStore::ForReading(const std::string& path,
@@ -170,6 +174,13 @@ void HistoryStore::Record(CalendarDay day, std::span<const AddressTally> tallies
 }
 
 void HistoryStore::FoldInTheLog() { db_.Execute("PRAGMA wal_checkpoint(PASSIVE)"); }
+
+void HistoryStore::LeaveTheLogToFold() {
+  db_.KeepLogAtClose();
+  // SQLite folds the log at the commit that takes it past this many pages
+  // (1,000 by default, less than a busy hub's day): about two weeks of days.
+  db_.Execute("PRAGMA wal_autocheckpoint = 16384");
+}
 
 std::vector<HistoryMode> HistoryStore::RecordedModes(CalendarDay day) {
   static constexpr std::string_view kModes = "ENMT";

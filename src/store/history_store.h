@@ -18,7 +18,8 @@
 // Recording a mode for a day replaces whatever the day held for that mode,
 // in one transaction (or as part of a caller's transaction around several
 // modes): a killed run leaves every committed day whole. The database keeps
-// a write-ahead log (history.db-wal beside it while a run has it open).
+// a write-ahead log (history.db-wal beside it while a run has it open, and
+// after a run that left its day to the next run's fold).
 #pragma once
 
 #include <chrono>
@@ -67,6 +68,14 @@ class HistoryStore {
   // closes the history last has that much less to copy and wait for. What
   // the history holds stays as it is. Throws DatabaseError.
   void FoldInTheLog();
+
+  // Leaves the days this connection commits in the write-ahead log, for a
+  // later FoldInTheLog (the next run's reading thread) or the close of a
+  // connection that folds: neither a commit nor this connection's close then
+  // copies the log into the database file or waits for the disk. A log left
+  // unfolded this way is folded by a commit once it holds some weeks of days.
+  // Throws DatabaseError.
+  void LeaveTheLogToFold();
 
   // The modes recorded for the day, in the order E, N, M, T.
   std::vector<HistoryMode> RecordedModes(CalendarDay day);

@@ -104,6 +104,10 @@ void SqliteDatabase::Execute(const char* sql) {
 
 bool SqliteDatabase::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
+void SqliteDatabase::KeepLogAtClose() {
+  Check(db_, sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr));
+}
+
 SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : db_(db), nested_(db.InTransaction()) {
   db_.Execute(nested_ ? "SAVEPOINT inner" : "BEGIN IMMEDIATE");
 }

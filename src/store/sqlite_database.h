@@ -79,6 +79,9 @@ class SqliteDatabase {
   SqliteStatement Prepare(std::string_view sql) { return SqliteStatement(db_, sql); }
   // Whether a transaction is open on this connection.
   bool InTransaction() const;
+  // Leaves a write-ahead log as it is when the connection closes, the last
+  // one included, instead of copying it into the database file first.
+  void KeepLogAtClose();
 
  private:
   SqliteDatabase(const std::string& path, std::chrono::milliseconds busy_timeout, int flags);
