@@ -59,7 +59,7 @@ void LiveHistory::ModeDone() {
     Fail(error);
     return;
   }
-  folding_ = workers_.Submit([path = path_] { return FoldTheLog(path); });
+  folding_ = workers_.SubmitOnItsOwnThread([path = path_] { return FoldTheLog(path); });
   StartReadingAhead();
 }
 

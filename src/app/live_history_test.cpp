@@ -131,6 +131,52 @@ TEST(LiveHistoryTest, ThePastReadAheadOrAtTheReportsTurnShowsTheSame) {
                              }));
 }
 
+// A run with L recording `day` as its backup day, on `threads` threads.
+void RecordABackupDay(const TempDir& dir, CalendarDay day, int threads) {
+  Settings settings;
+  settings.history_path = "history.db";
+  ActivityLog log;
+  OutputProblems problems(log);
+  Executor workers(threads);
+  LiveHistory history(settings, dir.path(), day, problems, workers);
+  history.ReadPastAhead(7, false);
+  RunOutcome outcome;
+  outcome.echo = EchoOutcome{{}, {{"GENERAL", "fidonet", 50, 5, 0}}};
+  history.ModeDone();
+  outcome.nodes = NodeOutcome{{}, {{"1:2/3", 9, 0, 0, 900, 0}}};
+  outcome.mailers = MailerOutcome{};
+  outcome.addresses = AddressOutcome{};
+  const Options options;
+  const PageTexts texts{"Linden Creek BBS", {"2.0.0.0", "Linux/64"}};
+  history.RecordBackupDay({settings, options, texts, dir.path(), log}, outcome);
+  EXPECT_TRUE(history.WriteTrendsReport(texts, 7));
+  history.CommitBackupDay(log);
+  EXPECT_FALSE(problems.any());
+}
+
+// On more than one thread a run leaves its day in the write-ahead log, and
+// the next run folds it into the database file before recording its own;
+// on one thread the run's close folds it, as a history command's does.
+TEST(LiveHistoryTest, ARunLeavesItsDayInTheLogForTheNextRunToFold) {
+  TempDir dir;
+  RecordThePast(dir / "history.db");
+  auto file_alone_has = [&](CalendarDay day) {
+    dir.Write("copy.db", dir.Read("history.db"));
+    HistoryStore copy(dir / "copy.db", std::chrono::milliseconds(0));
+    return copy.RecordedModes(day).size();
+  };
+  RecordABackupDay(dir, kBackupDay, 2);
+  EXPECT_TRUE(dir.Exists("history.db-wal"));
+  EXPECT_EQ(file_alone_has(kBackupDay), 0u);
+  RecordABackupDay(dir, kBackupDay.Plus(1), 2);
+  EXPECT_EQ(file_alone_has(kBackupDay), 4u);
+  EXPECT_EQ(file_alone_has(kBackupDay.Plus(1)), 0u);
+  RecordABackupDay(dir, kBackupDay.Plus(2), 1);
+  EXPECT_FALSE(dir.Exists("history.db-wal"));
+  EXPECT_EQ(file_alone_has(kBackupDay.Plus(1)), 4u);
+  EXPECT_EQ(file_alone_has(kBackupDay.Plus(2)), 4u);
+}
+
 // The disk full as the L mode ends: the backup day's commit fails, which is
 // an output problem, and the history holds the days it held before, the
 // backup day still unrecorded.

@@ -55,6 +55,7 @@ Executor::~Executor() {
   }
   queued_.notify_all();
   for (std::thread& worker : workers_) worker.join();
+  for (std::thread& thread : own_threads_) thread.join();
 }
 
 void Executor::Queue(std::shared_ptr<executor_internal::Job> job) {
@@ -65,6 +66,20 @@ void Executor::Queue(std::shared_ptr<executor_internal::Job> job) {
     waiting_.push_back(std::move(job));
   }
   queued_.notify_one();
+}
+
+void Executor::StartOnItsOwnThread(std::shared_ptr<executor_internal::Job> job) {
+  if (threads_ == 1) return;  // it runs on whoever asks for it
+  {
+    std::lock_guard lock(mutex_);
+    try {
+      own_threads_.emplace_back([job] { job->TryRun(); });
+      return;
+    } catch (const std::system_error&) {
+      // no thread to be had: the workers take it
+    }
+  }
+  Queue(std::move(job));
 }
 
 void Executor::StartWorkers() {

@@ -161,11 +161,26 @@ class Executor {
     return Future<R>(std::move(job), this);
   }
 
+  // As Submit, for a task that waits for the disk rather than using a core
+  // (a flush to the disk, say): it starts at once on a thread of its own
+  // beside the workers, so that neither a worker nor a caller helping out
+  // waits for the disk in its place. With one thread it runs on the
+  // caller, at the moment its result is asked for.
+  template <class F>
+  Future<std::invoke_result_t<F&>> SubmitOnItsOwnThread(F task) {
+    using R = std::invoke_result_t<F&>;
+    auto job = std::make_shared<executor_internal::TaskJob<R, F>>(std::move(task));
+    StartOnItsOwnThread(job);
+    return Future<R>(std::move(job), this);
+  }
+
   // Runs the first task that waits, on this thread. Whether there was one.
   bool RunOneWaiting();
 
  private:
   void Queue(std::shared_ptr<executor_internal::Job> job);
+  // A thread the system refuses leaves the task to the workers.
+  void StartOnItsOwnThread(std::shared_ptr<executor_internal::Job> job);
   void StartWorkers();  // under the lock
   void Work();          // a worker's loop
   // The first task that waits, taken off the queue; none when none waits.
@@ -178,6 +193,7 @@ class Executor {
   bool stopping_ = false;
   bool started_ = false;
   std::vector<std::thread> workers_;
+  std::vector<std::thread> own_threads_;  // of the tasks that wait for the disk
 };
 
 template <class R>

@@ -175,6 +175,45 @@ TEST(ExecutorTest, ACallerWithNothingToRunWaitsAsleep) {
   EXPECT_LT(cpu, 0.1);
 }
 
+// A task that waits for the disk starts at once on a thread of its own,
+// though every worker is taken and more tasks wait for them; with one
+// thread it runs on the caller when its result is asked for.
+TEST(ExecutorTest, ATaskOnItsOwnThreadStartsAtOnceBesideTheWorkers) {
+  for (int threads : {2, 3}) {
+    SCOPED_TRACE(threads);
+    Executor workers(threads);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::vector<Future<int>> busy;
+    for (int k = 0; k < threads + 2; ++k) {
+      busy.push_back(workers.Submit([&] {
+        released.wait();
+        return 0;
+      }));
+    }
+    std::promise<std::thread::id> ran_on;
+    Future<int> own = workers.SubmitOnItsOwnThread([&] {
+      ran_on.set_value(std::this_thread::get_id());
+      return 7;
+    });
+    std::future<std::thread::id> started = ran_on.get_future();
+    ASSERT_EQ(started.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_NE(started.get(), std::this_thread::get_id());
+    EXPECT_EQ(own.Get(), 7);
+    release.set_value();
+    for (Future<int>& f : busy) EXPECT_EQ(f.Get(), 0);
+  }
+  Executor one(1);
+  std::thread::id ran_on;
+  Future<int> own = one.SubmitOnItsOwnThread([&] {
+    ran_on = std::this_thread::get_id();
+    return 7;
+  });
+  EXPECT_EQ(ran_on, std::thread::id());  // not yet: nothing runs until asked
+  EXPECT_EQ(own.Get(), 7);
+  EXPECT_EQ(ran_on, std::this_thread::get_id());
+}
+
 // An executor that ends drops what no thread started and waits for its
 // workers, without hanging.
 TEST(ExecutorTest, EndsWithTasksNeverStarted) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -271,6 +274,47 @@ TEST_F(HistoryStoreTest, AReaderFoldsTheLogIntoTheFileWhileTheWriterKeepsItOpen)
   EXPECT_TRUE(file_alone_has_the_day());
   writer.Record(kDay.Plus(1), std::span(mailers));  // the writer goes on as before
   EXPECT_FALSE(writer.RecordedModes(kDay.Plus(1)).empty());
+}
+
+// Nights of a run that leaves its day in the log: the next night's reader
+// folds it into the database file before that night records, so the log
+// starts over from its beginning and never holds more than a night's pages.
+TEST_F(HistoryStoreTest, ADayLeftInTheLogIsKeptAndFoldedBeforeTheNextDayIsRecorded) {
+  auto file_alone_has = [&](CalendarDay day) {
+    dir_.Write("copy.db", dir_.Read("history.db"));
+    HistoryStore copy(dir_ / "copy.db", milliseconds(0));
+    return !copy.RecordedModes(day).empty();
+  };
+  std::vector<EchoTally> echoes;
+  for (int32_t n = 0; n < 300; ++n) echoes.push_back({"AREA" + std::to_string(n), "fidonet", n});
+  std::vector<uintmax_t> log_sizes;
+  for (int32_t night = 0; night < 4; ++night) {
+    HistoryStore writer(Path(), milliseconds(0));
+    writer.LeaveTheLogToFold();
+    HistoryStore::ForReading(Path(), milliseconds(0)).FoldInTheLog();
+    if (night > 0) {
+      EXPECT_TRUE(file_alone_has(kDay.Plus(night - 1))) << night;
+    }
+    writer.Record(kDay.Plus(night), std::span<const EchoTally>(echoes));
+    log_sizes.push_back(std::filesystem::file_size(dir_ / "history.db-wal"));
+  }
+  // After the last night the day is in the log only, and whole there.
+  EXPECT_FALSE(file_alone_has(kDay.Plus(3)));
+  {
+    HistoryStore reader = HistoryStore::ForReading(Path(), milliseconds(0));
+    for (int32_t night = 0; night < 4; ++night) {
+      EXPECT_EQ(reader.RecordedModes(kDay.Plus(night)).size(), 1u) << night;
+    }
+  }
+  // A log that starts over keeps the size of the largest night (growing a
+  // little as the history's trees deepen); one that did not would hold
+  // every night's pages one after the other.
+  EXPECT_LE(log_sizes[3], log_sizes[2] * 5 / 4) << "the log did not start over";
+  // A connection that folds (a history command, a run on one thread)
+  // closes it into the file.
+  { HistoryStore store(Path(), milliseconds(0)); }
+  EXPECT_FALSE(dir_.Exists("history.db-wal"));
+  EXPECT_TRUE(file_alone_has(kDay.Plus(3)));
 }
 
 TEST_F(HistoryStoreTest, AReaderOpensOnlyAHistoryOfThisVersionThatKeepsItsWriteAheadLog) {
