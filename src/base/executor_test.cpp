@@ -197,10 +197,14 @@ TEST(ExecutorTest, ATaskOnItsOwnThreadStartsAtOnceBesideTheWorkers) {
       return 7;
     });
     std::future<std::thread::id> started = ran_on.get_future();
-    ASSERT_EQ(started.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const bool started_at_once =
+        started.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    // Released before any result is asked for: a caller waiting for a task
+    // runs the busy ones that wait.
+    release.set_value();
+    ASSERT_TRUE(started_at_once);
     EXPECT_NE(started.get(), std::this_thread::get_id());
     EXPECT_EQ(own.Get(), 7);
-    release.set_value();
     for (Future<int>& f : busy) EXPECT_EQ(f.Get(), 0);
   }
   Executor one(1);
