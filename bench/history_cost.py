@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What History= adds to a run, alternating builds and histories run by run.
 
-Usage: history_cost.py BOARD RUN_DIR RUNS ARGS VARIANT... [-- RUNNER...]
+Usage: history_cost.py [--setting LINE]... BOARD RUN_DIR RUNS ARGS VARIANT... [-- RUNNER...]
 
 Each VARIANT is NAME=HUBTALLY or NAME=HUBTALLY:HISTORY_DB: a build, and the
 history copied into the run directory (History= set; its write-ahead log
@@ -13,7 +13,8 @@ weighs on all alike; the first round warms up and is not counted. ARGS is
 the command line, e.g. "E1 N M T L". Prints a Markdown table of the medians
 (and fastest) of the wall time and the CPU time (user + system) of each, and
 for each build what each history adds to its run without one (the median of
-the differences within each round).
+the differences within each round). Each --setting LINE goes into the qvx.ini
+of the runs with a history (WebPage=www/index.html, say).
 """
 import os
 import resource
@@ -24,7 +25,7 @@ import sys
 import time
 
 
-def prepare(board, run, history):
+def prepare(board, run, history, settings):
     shutil.rmtree(run, ignore_errors=True)
     os.makedirs(os.path.join(run, "logs"))
     shutil.copy(os.path.join(board, "qvx.ini"), run)
@@ -35,7 +36,8 @@ def prepare(board, run, history):
         if os.path.exists(history + "-wal"):  # days a run left to the next run's fold
             shutil.copy(history + "-wal", os.path.join(run, "history.db-wal"))
         with open(os.path.join(run, "qvx.ini"), "a") as f:
-            f.write("History=history.db\n")
+            f.write("History=history.db\n" + "".join(line + "\n" for line in settings))
+        os.makedirs(os.path.join(run, "www"))
     subprocess.run(["sync"], check=True)
 
 
@@ -51,6 +53,10 @@ def timed_run(command, run):
 
 def main():
     argv = sys.argv[1:]
+    settings = []
+    while argv and argv[0] == "--setting":
+        settings.append(argv[1])
+        argv = argv[2:]
     runner = []
     if "--" in argv:
         runner = argv[argv.index("--") + 1:]
@@ -65,7 +71,7 @@ def main():
     for i in range(runs + 1):  # the first round warms up
         order = variants if i % 2 == 0 else list(reversed(variants))
         for name, binary, history in order:
-            prepare(board, run, history)
+            prepare(board, run, history, settings)
             wall, cpu = timed_run(runner + [binary] + args, run)
             if i > 0:
                 times[name].append((wall, cpu))
