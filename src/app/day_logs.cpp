@@ -311,7 +311,7 @@ DayLogReader::DayLogReader(const Settings& settings, const std::string& run_dir,
 DayLogReader::~DayLogReader() = default;
 
 int DayLogReader::Record(HistoryStore& store, CalendarDay day, const std::vector<LogPieces>& logs,
-                         const std::vector<DataMode>& modes, const std::string& shown_dir,
+                         const std::vector<HistoryMode>& modes, const std::string& shown_dir,
                          const std::function<void(const std::string&)>& problem) {
   if (int error = scratch_->Renew(); error != 0) {
     problem("no scratch directory: " + ErrorText(error));
@@ -322,8 +322,8 @@ int DayLogReader::Record(HistoryStore& store, CalendarDay day, const std::vector
     return 0;
   }
   Options options;
-  for (DataMode mode : modes) {
-    switch (mode) {
+  for (HistoryMode wanted : modes) {
+    switch (DataModeOf(wanted)) {
       case DataMode::kEcho:
         options.echo = true;
         break;
@@ -343,8 +343,11 @@ int DayLogReader::Record(HistoryStore& store, CalendarDay day, const std::vector
   const RunContext run{settings_, options, page, scratch_run, mode_log_};
   int recorded = 0;
   ModeHooks hooks{[&](DataMode mode, const RunOutcome& outcome) {
-                    RecordMode(store, day, mode, outcome);
-                    ++recorded;
+                    for (HistoryMode wanted : modes) {
+                      if (DataModeOf(wanted) != mode) continue;
+                      RecordMode(store, day, wanted, outcome);
+                      ++recorded;
+                    }
                   },
                   [&](DataMode mode, const RunError& stop) {
                     const std::string not_recorded = std::string("the ") +

@@ -75,15 +75,16 @@ class DayLogReader {
   DayLogReader& operator=(const DayLogReader&) = delete;
   ~DayLogReader();
 
-  // Counts `logs` with `modes` (run in the order E, N, M, T) and records
-  // each mode in `store` under `day` as it ends, inside the caller's
+  // Counts `logs` with the data modes that make `modes` (run in the order
+  // E, N, M, T; the hours are the N mode's) and records each of `modes` in
+  // `store` under `day` as its data mode ends, inside the caller's
   // transaction when one is open. A mode the logs stop (a log it cannot go
   // without missing, say) is left unrecorded and the others still run:
   // `problem` hears why, in a line that names the day's directory as
   // `shown_dir`. Returns how many modes were recorded and leaves the
   // working directory in the run directory. Throws DatabaseError.
   int Record(HistoryStore& store, CalendarDay day, const std::vector<LogPieces>& logs,
-             const std::vector<DataMode>& modes, const std::string& shown_dir,
+             const std::vector<HistoryMode>& modes, const std::string& shown_dir,
              const std::function<void(const std::string&)>& problem);
 
  private:

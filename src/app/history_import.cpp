@@ -28,13 +28,15 @@ std::vector<std::pair<int32_t, fs::path>> NumberedDirectories(const fs::path& di
   return out;
 }
 
-// The modes the history lacks for the day (all four when `replace`).
-std::vector<DataMode> ModesToRecord(HistoryStore& store, CalendarDay day, bool replace) {
-  std::vector<DataMode> modes(std::begin(kEveryDataMode), std::end(kEveryDataMode));
+// The modes the history lacks for the day (all of them when `replace`): a
+// day recorded before the hours were gets them, its tallies staying as
+// they are.
+std::vector<HistoryMode> ModesToRecord(HistoryStore& store, CalendarDay day, bool replace) {
+  std::vector<HistoryMode> modes(std::begin(kEveryHistoryMode), std::end(kEveryHistoryMode));
   if (replace) return modes;
   const std::vector<HistoryMode> recorded = store.RecordedModes(day);
-  std::erase_if(modes, [&](DataMode mode) {
-    return std::find(recorded.begin(), recorded.end(), HistoryModeOf(mode)) != recorded.end();
+  std::erase_if(modes, [&](HistoryMode mode) {
+    return std::find(recorded.begin(), recorded.end(), mode) != recorded.end();
   });
   return modes;
 }
@@ -91,7 +93,7 @@ ImportSummary ImportHistory(HistoryStore& store, const Settings& settings,
         listener.problem("History import: day " + day.day.Text() + " (" + shown + "): " + text);
       }
     };
-    const std::vector<DataMode> modes = ModesToRecord(store, day.day, replace);
+    const std::vector<HistoryMode> modes = ModesToRecord(store, day.day, replace);
     if (modes.empty()) {
       ++summary.skipped;
     } else {

@@ -29,16 +29,39 @@ HistoryMode HistoryModeOf(DataMode mode) {
   return HistoryMode::kEcho;
 }
 
-void RecordMode(HistoryStore& store, CalendarDay day, DataMode mode, const RunOutcome& outcome) {
+std::vector<HistoryMode> HistoryModesOf(DataMode mode) {
+  if (mode == DataMode::kNodes) return {HistoryMode::kNodes, HistoryMode::kHours};
+  return {HistoryModeOf(mode)};
+}
+
+DataMode DataModeOf(HistoryMode mode) {
   switch (mode) {
-    case DataMode::kEcho:
+    case HistoryMode::kEcho:
+      return DataMode::kEcho;
+    case HistoryMode::kNodes:
+    case HistoryMode::kHours:
+      return DataMode::kNodes;
+    case HistoryMode::kMailers:
+      return DataMode::kMailers;
+    case HistoryMode::kAddresses:
+      return DataMode::kAddresses;
+  }
+  return DataMode::kEcho;
+}
+
+void RecordMode(HistoryStore& store, CalendarDay day, HistoryMode mode, const RunOutcome& outcome) {
+  switch (mode) {
+    case HistoryMode::kEcho:
       return RecordTallies(store, day, outcome.echo);
-    case DataMode::kNodes:
+    case HistoryMode::kNodes:
       return RecordTallies(store, day, outcome.nodes);
-    case DataMode::kMailers:
+    case HistoryMode::kMailers:
       return RecordTallies(store, day, outcome.mailers);
-    case DataMode::kAddresses:
+    case HistoryMode::kAddresses:
       return RecordTallies(store, day, outcome.addresses);
+    case HistoryMode::kHours:
+      if (outcome.session_hours) store.Record(day, *outcome.session_hours);
+      return;
   }
 }
 

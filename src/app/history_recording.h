@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "app/modes.h"
 #include "app/output_problems.h"
@@ -21,8 +22,21 @@ inline constexpr std::chrono::milliseconds kHistoryBusyTimeout{3000};
 // The history's name of a data mode.
 HistoryMode HistoryModeOf(DataMode mode);
 
-// Records `mode` of `outcome` under `day`. Throws DatabaseError.
-void RecordMode(HistoryStore& store, CalendarDay day, DataMode mode, const RunOutcome& outcome);
+// What the history records of a data mode: its tallies, and for the N mode
+// the sessions by hour too.
+std::vector<HistoryMode> HistoryModesOf(DataMode mode);
+
+// The data mode a history mode is read by (the hours by the N mode).
+DataMode DataModeOf(HistoryMode mode);
+
+// Every history mode, in the order E, N, M, T, H.
+inline constexpr HistoryMode kEveryHistoryMode[] = {HistoryMode::kEcho, HistoryMode::kNodes,
+                                                    HistoryMode::kMailers, HistoryMode::kAddresses,
+                                                    HistoryMode::kHours};
+
+// Records `mode` of `outcome` under `day`; nothing when the data mode that
+// makes it did not run. Throws DatabaseError.
+void RecordMode(HistoryStore& store, CalendarDay day, HistoryMode mode, const RunOutcome& outcome);
 
 // The history's path: History= as set, taken relative to the run directory
 // unless absolute (the modes change the working directory as they go).

@@ -92,13 +92,15 @@ void LiveHistory::RecordBackupDay(const RunContext& run, const RunOutcome& outco
   AwaitTheFold();
   try {
     open_->backup_day.emplace(store->database());
-    std::vector<DataMode> from_logs;
+    std::vector<HistoryMode> from_logs;
     for (DataMode mode :
          {DataMode::kEcho, DataMode::kNodes, DataMode::kMailers, DataMode::kAddresses}) {
-      if (directory_fresh && ran[static_cast<int>(mode)]) {
-        RecordMode(*store, day_, mode, outcome);
-      } else {
-        from_logs.push_back(mode);
+      for (HistoryMode recorded : HistoryModesOf(mode)) {
+        if (directory_fresh && ran[static_cast<int>(mode)]) {
+          RecordMode(*store, day_, recorded, outcome);
+        } else {
+          from_logs.push_back(recorded);
+        }
       }
     }
     if (from_logs.empty()) return;

@@ -65,7 +65,7 @@ EchoOutcome RunEchoMode(const RunContext& run, LogReadings& logs) {
   return outcome;
 }
 
-NodeOutcome RunNodeMode(const RunContext& run, LogReadings& logs) {
+NodeOutcome RunNodeMode(const RunContext& run, LogReadings& logs, SessionHours& hours) {
   EnterDirectory(run.run_dir);
   std::string report_date;
   std::vector<NodeTally> table;
@@ -80,6 +80,7 @@ NodeOutcome RunNodeMode(const RunContext& run, LogReadings& logs) {
         CreateOrStop(store.Create(kNodeTallyFile), kNodeTallyFile);
         report_date = counts.date;
       }
+      if (counts.hours) hours.Add(*counts.hours);
       WriteNodeCounts(kind, counts, store, run.log);
     }
     store.Close();
@@ -190,7 +191,13 @@ void RunDataModes(const RunContext& run, Executor& workers, RunOutcome& outcome,
   }
   if (options.nodes) {
     RunMode(
-        DataMode::kNodes, [&] { outcome.nodes = RunNodeMode(run, logs); }, outcome, hooks);
+        DataMode::kNodes,
+        [&] {
+          SessionHours hours;
+          outcome.nodes = RunNodeMode(run, logs, hours);
+          outcome.session_hours = hours;
+        },
+        outcome, hooks);
   }
   if (options.mailers) {
     RunMode(

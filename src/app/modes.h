@@ -21,6 +21,7 @@
 #include "report/mailer_report.h"
 #include "report/node_report.h"
 #include "report/page.h"
+#include "store/session_hours.h"
 
 namespace hubtally {
 
@@ -53,6 +54,9 @@ struct RunOutcome {
   std::optional<NodeOutcome> nodes;
   std::optional<MailerOutcome> mailers;
   std::optional<AddressOutcome> addresses;
+  // The N mode's sessions by the hour of their stamps, of every server log
+  // and the poll log.
+  std::optional<SessionHours> session_hours;
   // The echomail, mailer and address reports print one date, which the
   // modes hand on in their order: the E mode sets it from the utility log;
   // the M mode keeps a date set earlier and otherwise takes it from the

@@ -37,6 +37,13 @@ std::string_view Trimmed(std::string_view value) {
 }
 std::string_view TrimmedPath(std::string_view value) { return Trimmed(PathValue(value)); }
 
+// A link expected to connect, once however often it is named; an empty
+// Link= names none.
+void AddExpectedLink(std::vector<std::string>& links, std::string_view address) {
+  if (address.empty() || std::find(links.begin(), links.end(), address) != links.end()) return;
+  links.emplace_back(address);
+}
+
 // The keys of the outputs beyond the reports, on the line as it stands.
 void ApplyOutputKey(Settings& settings, std::string_view line) {
   PostSettings& post = settings.post;
@@ -49,6 +56,7 @@ void ApplyOutputKey(Settings& settings, std::string_view line) {
   if (TakeKey(line, "PostTo=")) post.to = Trimmed(line);
   if (TakeKey(line, "PostPassword=")) post.password = Trimmed(line);
   if (TakeKey(line, "PostCharset=")) post.charset = Trimmed(line);
+  if (TakeKey(line, "Link=")) AddExpectedLink(settings.expected_links, Trimmed(line));
 }
 
 // The byte-order mark some editors put at the start of a UTF-8 file; left

@@ -4,7 +4,7 @@
 // The report keys (BBS=, Sysop=, LogPath=, OrvaneLogs=, NetAddress=,
 // EchoExclude=, NetworkExclude=) take everything after the "=", spaces
 // included, as they always have: existing files rely on it. Every later key
-// (the outputs' History=, WebPage=, Metrics= and the Post keys, and any key
+// (the outputs' History=, WebPage=, Metrics=, the Post keys and Link=, and any key
 // added after them) takes its value without the spaces and tabs around it.
 // A UTF-8 byte-order mark at the start of the file is passed over.
 #pragma once
@@ -45,6 +45,9 @@ struct Settings {
   std::string web_page_path;  // WebPage=: the board's statistics page
   std::string metrics_path;   // Metrics=: the Prometheus textfile
   PostSettings post;
+  // Link=: the links expected to connect every day, one line each, the
+  // address as the node report writes it; in file order, each once.
+  std::vector<std::string> expected_links;
 
   // Threads=: how many threads read the host logs, the main thread's among
   // them (1 to kMostThreads); 0 when unset, or set to anything else, which

@@ -68,6 +68,15 @@ TEST(SettingsTest, OutputKeysReadTheLineAsItStandsAndLeaveTheReportKeysAlone) {
   EXPECT_EQ(report_keys.web_page_path, "");
 }
 
+TEST(SettingsTest, LinkLinesAddUpEachLinkOnceInFileOrder) {
+  Settings settings = Read(
+      "Link=1:3641/20\nLink= 1:3641/1@fidonet \t\nLink=\nLink=1:3641/20\nlink=9:9/9\n"
+      "Link=<b>&\"x\"\nBBS=Link=2:2/2\n");
+  EXPECT_EQ(settings.expected_links,
+            (std::vector<std::string>{"1:3641/20", "1:3641/1@fidonet", "<b>&\"x\""}));
+  EXPECT_TRUE(Read("BBS=x\n").expected_links.empty());
+}
+
 TEST(SettingsTest, LaterKeysAreTrimmedTheReportKeysReadRaw) {
   // Spaces and tabs around a later key's value are dropped, inside it they
   // stay; the report keys keep every byte, as files written for them expect.

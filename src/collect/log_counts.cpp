@@ -34,6 +34,7 @@ LogCounts::LogCounts(LogKind kind, LogReaders readers, size_t held_memory) {
     for (int32_t k = 0; k < streams; ++k) nodes.emplace_back(space);
   }
   const bool listed = kind == LogKind::kServer || kind == LogKind::kPoll;
+  if (readers.nodes && listed) hours.emplace();
   if (readers.mailers && listed) mailers.emplace();
   if (readers.addresses && listed) addresses.emplace();
 }

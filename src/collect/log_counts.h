@@ -31,6 +31,7 @@
 #include "collect/address_list.h"
 #include "collect/held_counts.h"
 #include "collect/mailer_list.h"
+#include "store/session_hours.h"
 #include "store/echo_store.h"
 #include "store/node_store.h"
 
@@ -72,6 +73,8 @@ struct LogCounts {
   std::vector<HeldNodeCounts> nodes;
   std::optional<MailerList> mailers;     // M
   std::optional<AddressList> addresses;  // T
+  // N, on a server or poll log: its sessions by the hour of their stamps.
+  std::optional<SessionHours> hours;
   // The utility log's date: 6 characters of its first "+" line that gives
   // any.
   std::string date;

@@ -4,6 +4,7 @@
 #include "base/text_field.h"
 #include "collect/log_counts.h"
 #include "collect/node_count_rules.h"
+#include "collect/session_hours.h"
 
 namespace hubtally {
 
@@ -29,6 +30,7 @@ void ReadPollLog(LineReader& log, const std::atomic<bool>& cancel, LogCounts& co
     if (listed && !counts.list_dates.Complete()) counts.list_dates.Look(line);
     const uint32_t marks = classifier.Classify(log, line);
     if (nodes) nodes->Line(line, marks);
+    if (counts.hours && (marks & kPolling)) CountPolled(line, *counts.hours);
     if (counts.mailers && (marks & kPollMailerLine)) counts.mailers->CountLine(line);
     if (counts.addresses && (marks & kPollAddressLine)) counts.addresses->CountLine(line);
   });

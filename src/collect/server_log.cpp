@@ -6,6 +6,7 @@
 #include "base/text_field.h"
 #include "collect/log_counts.h"
 #include "collect/node_count_rules.h"
+#include "collect/session_hours.h"
 
 namespace hubtally {
 namespace {
@@ -94,6 +95,7 @@ void ReadServerLog(LineReader& log, const std::atomic<bool>& cancel, LogCounts& 
     const uint32_t marks =
         classifier.Classify(log, line, [&](size_t at) { keys |= InstanceKeyAt(line, at); });
     if (nodes && (marks & ~(kMailerLine | kAddressLine))) nodes->Line(line, marks, keys, classifier);
+    if (counts.hours && (marks & kAuthenticating)) CountAnswered(line, *counts.hours);
     if (counts.mailers && (marks & kMailerLine)) counts.mailers->CountLine(line);
     if (counts.addresses && (marks & kAddressLine)) counts.addresses->CountLine(line);
   });

@@ -25,7 +25,16 @@ CREATE INDEX address_day_by_day ON address_day(day);
 CREATE INDEX address_day_by_network ON address_day(network, day);
 CREATE TABLE recorded_day(day TEXT NOT NULL, mode TEXT NOT NULL, rows INTEGER NOT NULL,
                           recorded_at TEXT NOT NULL, PRIMARY KEY (day, mode));
-PRAGMA user_version = 1;
+)sql";
+
+// The step from version 1 to version 2: the sessions by hour. A new history
+// is made as version 1 and taken through it at once, so that a new one and
+// one brought up from version 1 are the same.
+constexpr const char* kStepToVersion2 = R"sql(
+CREATE TABLE hour_day(day TEXT NOT NULL, hour INTEGER CHECK (hour BETWEEN 0 AND 23),
+                      answered INTEGER NOT NULL, polled INTEGER NOT NULL);
+CREATE INDEX hour_day_by_day ON hour_day(day, hour);
+PRAGMA user_version = 2;
 )sql";
 
 // A code of our own, outside SQLite's, for a database that holds no history
@@ -51,19 +60,22 @@ void RefuseOtherVersions(int32_t version) {
   }
 }
 
-// Gives a new database its schema; accepts one of our version; refuses the
+// Gives a new database its schema and brings one of version 1 up to this
+// version, each in one transaction; accepts one of our version; refuses the
 // rest before anything is written to them.
 void OpenSchema(SqliteDatabase& db) {
   int32_t version = SchemaVersion(db);
-  if (version == 0) {
+  if (version == 0 || version == 1) {
     SqliteTransaction transaction(db);
-    // Checked again under the write lock: another run may have just made it.
+    // Checked again under the write lock: another run may have just made
+    // or moved it.
     version = SchemaVersion(db);
-    if (version == 0) {
-      if (HasAnyTable(db)) {
-        throw DatabaseError(kUnknownSchema, "holds tables of another kind, not a day history");
-      }
-      db.Execute(kSchema);
+    if (version == 0 && HasAnyTable(db)) {
+      throw DatabaseError(kUnknownSchema, "holds tables of another kind, not a day history");
+    }
+    if (version == 0) db.Execute(kSchema);
+    if (version == 0 || version == 1) {
+      db.Execute(kStepToVersion2);
       transaction.Commit();
       return;
     }
@@ -173,6 +185,27 @@ void HistoryStore::Record(CalendarDay day, std::span<const AddressTally> tallies
   });
 }
 
+void HistoryStore::Record(CalendarDay day, const SessionHours& hours) {
+  // A row for each hour with a session; the sessions whose stamp could not
+  // be read, when there were any, in a row of their own without an hour.
+  size_t rows = hours.answered_unstamped + hours.polled_unstamped > 0 ? 1 : 0;
+  for (int32_t h = 0; h < kHoursOfDay; ++h) rows += hours.sessions(h) > 0 ? 1 : 0;
+  Replace(day, HistoryMode::kHours, "hour_day", rows, [&](const std::string& d) {
+    SqliteStatement insert =
+        db_.Prepare("INSERT INTO hour_day(day, hour, answered, polled) VALUES (?1, ?2, ?3, ?4)");
+    for (int32_t h = 0; h < kHoursOfDay; ++h) {
+      if (hours.sessions(h) == 0) continue;
+      const auto at = static_cast<size_t>(h);
+      insert.Bind(1, d).Bind(2, int64_t{h}).Bind(3, hours.answered[at]).Bind(4, hours.polled[at]);
+      insert.Run();
+    }
+    if (hours.answered_unstamped + hours.polled_unstamped > 0) {
+      insert.Bind(1, d).BindNull(2).Bind(3, hours.answered_unstamped);
+      insert.Bind(4, hours.polled_unstamped).Run();
+    }
+  });
+}
+
 void HistoryStore::FoldInTheLog() { db_.Execute("PRAGMA wal_checkpoint(PASSIVE)"); }
 
 void HistoryStore::LeaveTheLogToFold() {
@@ -183,9 +216,9 @@ void HistoryStore::LeaveTheLogToFold() {
 }
 
 std::vector<HistoryMode> HistoryStore::RecordedModes(CalendarDay day) {
-  static constexpr std::string_view kModes = "ENMT";
+  static constexpr std::string_view kModes = "ENMTH";
   SqliteStatement select =
-      db_.Prepare("SELECT mode FROM recorded_day WHERE day = ?1 ORDER BY instr('ENMT', mode)");
+      db_.Prepare("SELECT mode FROM recorded_day WHERE day = ?1 ORDER BY instr('ENMTH', mode)");
   select.Bind(1, day.Text());
   std::vector<HistoryMode> modes;
   while (select.Step()) {

@@ -6,14 +6,16 @@
 //   node_day(day, node, connections, messages_in, messages_out, bytes_in, bytes_out)
 //   mailer_day(day, mailer, seen)
 //   address_day(day, zone, net, node, network, seen)
+//   hour_day(day, hour, answered, polled)   sessions answered and polls made by hour
 //   recorded_day(day, mode, rows, recorded_at)   which mode was recorded for which day
 //
-// `day` is 'YYYY-MM-DD'; mode is 'E', 'N', 'M' or 'T'; recorded_at is the
+// `day` is 'YYYY-MM-DD'; mode is 'E', 'N', 'M', 'T' or 'H' (the hours); recorded_at is the
 // UTC moment of the recording, 'YYYY-MM-DD HH:MM:SS'. Texts are the tally
 // files' bytes, unchanged (stored as TEXT of their exact length), counts the
 // true counts (the tally files' 32-bit values with what their wrap took off
 // added back; SQLite's INTEGER holds 64 bits). The schema's version is PRAGMA
-// user_version.
+// user_version; a history of version 1 (without hour_day) is brought up to
+// version 2 when it is opened for recording, in one transaction.
 //
 // Recording a mode for a day replaces whatever the day held for that mode,
 // in one transaction (or as part of a caller's transaction around several
@@ -34,14 +36,22 @@
 #include "store/echo_store.h"
 #include "store/mailer_store.h"
 #include "store/node_store.h"
+#include "store/session_hours.h"
 #include "store/sqlite_database.h"
 
 namespace hubtally {
 
-inline constexpr int32_t kHistorySchemaVersion = 1;
+inline constexpr int32_t kHistorySchemaVersion = 2;
 
-// The four tallies a day holds, named as recorded_day.mode names them.
-enum class HistoryMode : char { kEcho = 'E', kNodes = 'N', kMailers = 'M', kAddresses = 'T' };
+// The four tallies a day holds, and its sessions by hour, named as
+// recorded_day.mode names them.
+enum class HistoryMode : char {
+  kEcho = 'E',
+  kNodes = 'N',
+  kMailers = 'M',
+  kAddresses = 'T',
+  kHours = 'H'
+};
 
 class HistoryStore {
  public:
@@ -62,6 +72,9 @@ class HistoryStore {
   void Record(CalendarDay day, std::span<const NodeTally> tallies);
   void Record(CalendarDay day, std::span<const MailerTally> tallies);
   void Record(CalendarDay day, std::span<const AddressTally> tallies);
+  // The day's sessions by hour: a row for each hour that had one, and one
+  // without an hour (NULL) for those whose stamp could not be read.
+  void Record(CalendarDay day, const SessionHours& hours);
 
   // Copies what the write-ahead log holds into the database file, as far
   // as it can without waiting for another connection, so that the one that
@@ -77,7 +90,7 @@ class HistoryStore {
   // Throws DatabaseError.
   void LeaveTheLogToFold();
 
-  // The modes recorded for the day, in the order E, N, M, T.
+  // The modes recorded for the day, in the order E, N, M, T, H.
   std::vector<HistoryMode> RecordedModes(CalendarDay day);
 
   // Reads the whole database through (PRAGMA quick_check). Throws

@@ -171,11 +171,11 @@ void ExpectRefused(const std::string& path, const std::string& problem) {
 TEST_F(HistoryStoreTest, FilesThatHoldNoHistoryOfThisVersionAreRefusedUnchanged) {
   {
     SqliteDatabase db(Path(), milliseconds(0));
-    db.Execute("PRAGMA user_version = 2");
+    db.Execute("PRAGMA user_version = 3");
   }
   ExpectRefused(Path(),
-                "has schema version 2, which this version of hubtally does not know "
-                "(it knows version 1)");
+                "has schema version 3, which this version of hubtally does not know "
+                "(it knows version 2)");
 
   const std::string other = dir_ / "other.db";
   {

@@ -42,6 +42,11 @@ SqliteStatement& SqliteStatement::Bind(int index, int64_t value) {
   return *this;
 }
 
+SqliteStatement& SqliteStatement::BindNull(int index) {
+  Check(db_, sqlite3_bind_null(statement_, index));
+  return *this;
+}
+
 bool SqliteStatement::Step() {
   int code = sqlite3_step(statement_);
   if (code == SQLITE_ROW) return true;
@@ -71,6 +76,10 @@ std::string_view SqliteStatement::Text(int column) const {
 
 int64_t SqliteStatement::Integer(int column) const {
   return sqlite3_column_int64(statement_, column);
+}
+
+bool SqliteStatement::IsNull(int column) const {
+  return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 
 SqliteDatabase::SqliteDatabase(const std::string& path, std::chrono::milliseconds busy_timeout)

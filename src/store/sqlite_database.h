@@ -42,6 +42,7 @@ class SqliteStatement {
   SqliteStatement& Bind(int index, std::string_view text);
   SqliteStatement& Bind(int index, int64_t value);
   SqliteStatement& Bind(int index, int32_t value) { return Bind(index, int64_t{value}); }
+  SqliteStatement& BindNull(int index);
 
   // One step: true while it yields a row, false once done.
   bool Step();
@@ -53,6 +54,7 @@ class SqliteStatement {
   // Columns of the current row, numbered from 0.
   std::string_view Text(int column) const;
   int64_t Integer(int column) const;
+  bool IsNull(int column) const;
 
  private:
   sqlite3* db_;

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <regex>
 #include <span>
 
 #include "base/calendar_day.h"
@@ -159,11 +160,88 @@ TEST_F(HistoryImportTest, ADayRecordedInPartGetsTheModesItLacksAndKeepsTheOthers
   }
   std::sort(want.begin(), want.end());
   EXPECT_EQ(HistoryRows(board_ / "history.db"), want);
-  EXPECT_NE(LogText(board_).find("days found 2, recorded 1, already recorded 1"),
+  // 2026-12-11 lacked only its hours: it gets them, read from its logs, and
+  // keeps its four tallies.
+  EXPECT_NE(LogText(board_).find("days found 2, recorded 2, already recorded 0"),
             std::string::npos);
+  const std::vector<std::string> hours = HourRows(board_ / "history.db");
+  EXPECT_EQ(hours.end()[-2], "2026-12-10|H|24");
+  EXPECT_EQ(hours.end()[-1], "2026-12-11|H|24");
 
   ASSERT_EQ(RunHubtally(board_.path(), {"history", "import", "--replace"}).exit_status, 0);
   EXPECT_EQ(HistoryRows(board_ / "history.db"), expected_);
+}
+
+// The hours of the logs in `dir`, counted apart from the program: each line
+// of the server logs holding "Authenticating " and each line of the poll log
+// holding " Polling BINKP node ", in the hour its stamp gives.
+std::map<int, std::pair<int64_t, int64_t>> HoursOfLogs(const fs::path& dir) {
+  static const std::regex kStamp(R"(^\+ (\d{4}\.\d\d\.\d\d|[A-Z][a-z][a-z] [ \d]\d) (\d\d):\d\d:\d\d)");
+  std::map<int, std::pair<int64_t, int64_t>> hours;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename();
+    const bool server = name.starts_with("mis."), poll = name == "fidopoll.log";
+    if (!server && !poll) continue;
+    for (const std::string& line : SplitLines(TempDir::ReadFile(entry.path()))) {
+      if (line.find(server ? "Authenticating " : " Polling BINKP node ") == std::string::npos) {
+        continue;
+      }
+      std::smatch stamp;
+      const int hour = std::regex_search(line, stamp, kStamp) ? std::stoi(stamp[2]) : -1;
+      (server ? hours[hour].first : hours[hour].second) += 1;
+    }
+  }
+  return hours;
+}
+
+TEST_F(HistoryImportTest, EachDaysHoursAreItsSessionsByTheHourOfTheirStamps) {
+  const std::map<int, std::pair<int64_t, int64_t>> counted =
+      HoursOfLogs(board_ / "orvane/logs/2026/12/10");
+  ASSERT_EQ(RunHubtally(board_.path(), {"history", "import"}).exit_status, 0);
+  std::vector<std::string> want;
+  for (const char* day : {"2026-12-10", "2026-12-11"}) {
+    for (const auto& [hour, sessions] : counted) {
+      want.push_back(std::string(day) + "|" + (hour < 0 ? "-" : std::to_string(hour)) + "|" +
+                     std::to_string(sessions.first) + "|" + std::to_string(sessions.second));
+    }
+  }
+  const std::vector<std::string> rows = HourRows(board_ / "history.db");
+  EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.end() - 2), want);
+}
+
+TEST(HistoryVersionTest, AHistoryOfVersionOneIsBroughtUpToTwoAndTheImportAddsTheHours) {
+  // A history as the version before this one left it, its day directory
+  // still there.
+  TempDir board;
+  CopySampleBoard(board);
+  fs::remove(board / "history.db");
+  {
+    SqliteDatabase db(board / "history.db", std::chrono::milliseconds(0));
+    const std::string dump =
+        TempDir::ReadFile(std::string(HUBTALLY_SOURCE_DIR) + "/tests/history/version-1.sql");
+    db.Execute(dump.c_str());
+  }
+  fs::create_directories(board / "hostlogs/2026/12/1");
+  for (const char* log : {"mutil.log", "mis.log", "fidopoll.log"}) {
+    fs::copy(fs::path(board / "history-day") / log, fs::path(board / "hostlogs/2026/12/1") / log);
+  }
+  const std::vector<std::string> tallies = HistoryRows(board / "history.db");
+  ASSERT_EQ(tallies.size(), 25u);  // the rows of the file, untouched by the opening
+  ASSERT_EQ(RunHubtally(board.path(), {"history", "import"}).exit_status, 0);
+  {
+    HistoryStore store(board / "history.db", std::chrono::milliseconds(0));
+    SqliteStatement version = store.database().Prepare("PRAGMA user_version");
+    ASSERT_TRUE(version.Step());
+    EXPECT_EQ(version.Integer(0), 2);
+  }
+  EXPECT_EQ(HistoryRows(board / "history.db"), tallies);  // the four tallies as they were
+  std::vector<std::string> want;
+  for (const auto& [hour, sessions] : HoursOfLogs(board / "hostlogs/2026/12/1")) {
+    want.push_back("2026-12-01|" + std::to_string(hour) + "|" + std::to_string(sessions.first) +
+                   "|" + std::to_string(sessions.second));
+  }
+  want.push_back("2026-12-01|H|" + std::to_string(want.size()));
+  EXPECT_EQ(HourRows(board / "history.db"), want);
 }
 
 TEST_F(HistoryImportTest, ADamagedPageIsAnErrorThoughEveryDayIsRecorded) {

@@ -409,6 +409,8 @@ TEST(PublishTest, ARunOfNoDataModeLeavesEveryOutputBeyondTheReportsAlone) {
                 rows.begin(), rows.end(),
                 [](const std::string& row) { return row.starts_with("recorded_day|2026-12-14|"); }),
             4);
+  // And its hours: the sample's sessions fall in 19 of the 24.
+  EXPECT_EQ(HourRows(dir / "history.db").back(), "2026-12-14|H|19");
 }
 
 }  // namespace

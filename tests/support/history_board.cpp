@@ -80,7 +80,8 @@ std::vector<std::string> HistoryRows(const std::string& path) {
        {1, 2}},
       {"SELECT 'mailer_day', day, mailer, seen FROM mailer_day", 4, {1, 2}},
       {"SELECT 'address_day', day, zone, net, node, network, seen FROM address_day", 7, {1, 5}},
-      {"SELECT 'recorded_day', day, mode, rows FROM recorded_day", 4, {1, 2}},
+      // The hours have no tally file to be compared with: HourRows shows them.
+      {"SELECT 'recorded_day', day, mode, rows FROM recorded_day WHERE mode != 'H'", 4, {1, 2}},
   };
   for (const Table& t : tables) {
     SqliteStatement query = db.Prepare(t.sql);
@@ -95,6 +96,24 @@ std::vector<std::string> HistoryRows(const std::string& path) {
     }
   }
   std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+std::vector<std::string> HourRows(const std::string& path) {
+  HistoryStore store(path, std::chrono::milliseconds(0));
+  std::vector<std::string> rows;
+  SqliteStatement query = store.database().Prepare(
+      "SELECT day, hour, answered, polled FROM hour_day ORDER BY day, hour IS NULL, hour");
+  while (query.Step()) {
+    rows.push_back(Join({std::string(query.Text(0)),
+                         query.IsNull(1) ? "-" : Number(query.Integer(1)),
+                         Number(query.Integer(2)), Number(query.Integer(3))}));
+  }
+  SqliteStatement marks =
+      store.database().Prepare("SELECT day, rows FROM recorded_day WHERE mode = 'H' ORDER BY day");
+  while (marks.Step()) {
+    rows.push_back(Join({std::string(marks.Text(0)), "H", Number(marks.Integer(1))}));
+  }
   return rows;
 }
 
