@@ -194,7 +194,8 @@ void RunHistoryCommand(const HistoryRequest& request, const Settings& settings,
       store.CheckPages();
       Import(store, request, settings, run_dir, log, problems, workers);
     } else {
-      WriteTrends(store, BackupDayOfNow(), request.days, run_dir, page, problems);
+      WriteTrends(store, BackupDayOfNow(), request.days, settings.expected_links, run_dir, page,
+                  problems);
     }
   } catch (const DatabaseError& error) {
     ReportHistoryProblem(problems, settings.history_path, error);

@@ -4,6 +4,7 @@
 
 #include "base/saturating.h"
 #include "publish/page_charts.h"
+#include "store/history_hours.h"
 #include "store/history_queries.h"
 
 namespace hubtally {
@@ -34,6 +35,19 @@ PageHistory HistoryForPage(HistoryStore& store, CalendarDay last_day, const Tren
   for (const DayTotals& d : TotalsPerDay(store, {last_day, last_day})) show(d);
   page.silent_links = Quiets(trends.silent_links);
   page.quiet_echoes = Quiets(trends.quiet_echoes);
+  const CalendarDay first_shown = last_day.Plus(-static_cast<int32_t>(kHistoryDays) + 1);
+  const std::vector<DayHours> hours = HoursPerDay(store, {first_shown, last_day});
+  auto recorded = hours.begin();
+  for (CalendarDay day = first_shown; !(last_day < day); day = day.Plus(1)) {
+    PageHistory::HourDay& shown = page.hour_days.emplace_back();
+    shown.day = day.Text();
+    if (recorded != hours.end() && recorded->day == day) {
+      shown.recorded = true;
+      shown.answered = recorded->hours.answered;
+      shown.polled = recorded->hours.polled;
+      ++recorded;
+    }
+  }
   return page;
 }
 

@@ -72,8 +72,11 @@ std::string HistoryPath(const Settings& settings, const std::string& run_dir) {
 }
 
 bool WriteTrends(HistoryStore& store, CalendarDay last_day, int32_t days,
-                 const std::string& run_dir, const PageTexts& page, OutputProblems& problems) {
-  return WriteTrendsFile(MakeTrendsReport(store, last_day, days), run_dir, page, problems);
+                 const std::vector<std::string>& expected_links, const std::string& run_dir,
+                 const PageTexts& page, OutputProblems& problems) {
+  TrendsReport report = MakeTrendsReport(store, last_day, days);
+  report.needs_a_look = ReadNeedsALook(store, last_day, {expected_links, std::nullopt});
+  return WriteTrendsFile(report, run_dir, page, problems);
 }
 
 bool WriteTrendsFile(const TrendsReport& report, const std::string& run_dir, const PageTexts& page,

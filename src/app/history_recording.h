@@ -43,11 +43,13 @@ void RecordMode(HistoryStore& store, CalendarDay day, HistoryMode mode, const Ru
 std::string HistoryPath(const Settings& settings, const std::string& run_dir);
 
 // Writes the trends report of the `days` days (the default window for 0)
-// ending on `last_day` into `run_dir`; a report that cannot be written goes
-// to `problems`. Whether it was written. Throws DatabaseError when the
+// ending on `last_day` into `run_dir`, the `expected_links` checked against
+// the history's node tally of `last_day`; a report that cannot be written
+// goes to `problems`. Whether it was written. Throws DatabaseError when the
 // history fails.
 bool WriteTrends(HistoryStore& store, CalendarDay last_day, int32_t days,
-                 const std::string& run_dir, const PageTexts& page, OutputProblems& problems);
+                 const std::vector<std::string>& expected_links, const std::string& run_dir,
+                 const PageTexts& page, OutputProblems& problems);
 
 // Writes `report` as the trends report into `run_dir`; as WriteTrends.
 bool WriteTrendsFile(const TrendsReport& report, const std::string& run_dir, const PageTexts& page,

@@ -19,6 +19,17 @@ DayRange NamePageRange(CalendarDay backup_day) {
 
 }  // namespace
 
+LinkCheck LinkCheckOfRun(const Settings& settings, const RunOutcome& outcome) {
+  LinkCheck links{settings.expected_links, std::nullopt};
+  if (outcome.nodes) {
+    std::vector<std::string>& connected = links.connected.emplace();
+    for (const NodeReportRow& row : outcome.nodes->report.rows) {
+      if (row.tally.true_counts().connections > 0) connected.push_back(row.tally.node);
+    }
+  }
+  return links;
+}
+
 LiveHistory::LiveHistory(const Settings& settings, const std::string& run_dir, CalendarDay day,
                          OutputProblems& problems, Executor& workers)
     : shown_path_(settings.history_path),
@@ -179,28 +190,36 @@ TrendsBeforeLastDay LiveHistory::BeforeLastDay(HistoryStore& store, int32_t days
   return ReadTrendsBeforeLastDay(store, day_, days);
 }
 
-bool LiveHistory::WriteTrendsReport(const PageTexts& page, int32_t days) {
+const TrendsReport& LiveHistory::Trends(HistoryStore& store, int32_t days, const LinkCheck& links) {
+  if (!trends_) {
+    TrendsReport report = MakeTrendsReport(store, BeforeLastDay(store, days));
+    report.needs_a_look = ReadNeedsALook(store, day_, links);
+    trends_ = std::move(report);
+  }
+  return *trends_;
+}
+
+bool LiveHistory::WriteTrendsReport(const PageTexts& page, int32_t days, const LinkCheck& links) {
   HistoryStore* store = Store();
   if (store == nullptr) return false;
   try {
-    trends_ = MakeTrendsReport(*store, BeforeLastDay(*store, days));
-    return WriteTrendsFile(*trends_, run_dir_, page, problems_);
+    return WriteTrendsFile(Trends(*store, days, links), run_dir_, page, problems_);
   } catch (const DatabaseError& error) {
     Fail(error);
     return false;
   }
 }
 
-std::optional<PageHistory> LiveHistory::PageDays(int32_t days) {
+std::optional<PageHistory> LiveHistory::PageDays(int32_t days, const LinkCheck& links) {
   HistoryStore* store = Store();
   if (store == nullptr) return std::nullopt;
   try {
-    if (!trends_) trends_ = MakeTrendsReport(*store, BeforeLastDay(*store, days));
+    const TrendsReport& trends = Trends(*store, days, links);
     const PastDays* past = ReadAhead();
     if (past != nullptr && past->page_days) {
-      return HistoryForPage(*store, day_, *trends_, *past->page_days);
+      return HistoryForPage(*store, day_, trends, *past->page_days);
     }
-    return HistoryForPage(*store, day_, *trends_);
+    return HistoryForPage(*store, day_, trends);
   } catch (const DatabaseError& error) {
     Fail(error);
     return std::nullopt;

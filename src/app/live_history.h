@@ -29,6 +29,10 @@
 
 namespace hubtally {
 
+// What the run knows of its expected links: Link= and the nodes with
+// connections in its node report, when the N mode ran.
+LinkCheck LinkCheckOfRun(const Settings& settings, const RunOutcome& outcome);
+
 class LiveHistory {
  public:
   // `day` is the backup day; `problems` hears of every failure. A day read
@@ -68,15 +72,22 @@ class LiveHistory {
   void ReadPastAhead(int32_t days, bool for_page);
 
   // Writes the trends report over a window of `days` days into the run
-  // directory. Whether it was written.
-  bool WriteTrendsReport(const PageTexts& page, int32_t days);
+  // directory, its expected links checked as `links` says. Whether it was
+  // written.
+  bool WriteTrendsReport(const PageTexts& page, int32_t days, const LinkCheck& links);
 
   // The backup day the run records.
   CalendarDay day() const { return day_; }
 
   // The history's part of the web page, with the trends report's window of
   // `days` days; nothing once the history has failed.
-  std::optional<PageHistory> PageDays(int32_t days);
+  std::optional<PageHistory> PageDays(int32_t days, const LinkCheck& links);
+
+  // What needs a look on the backup day as the trends report found it;
+  // null until it is made, or once the history has failed.
+  const NeedsALook* needs_a_look() const {
+    return trends_ && !failed_ ? &trends_->needs_a_look : nullptr;
+  }
 
   // The days of every node and echo for their pages: the last 90 days,
   // ending on the backup day; nothing once the history has failed.
@@ -106,6 +117,8 @@ class LiveHistory {
   // or never started.
   const PastDays* ReadAhead();
   TrendsBeforeLastDay BeforeLastDay(HistoryStore& store, int32_t days);
+  // The trends report, made at its first use. Throws DatabaseError.
+  const TrendsReport& Trends(HistoryStore& store, int32_t days, const LinkCheck& links);
 
   std::string shown_path_;  // as set in qvx.ini, for messages
   std::string path_;

@@ -68,9 +68,9 @@ WhatTheRunShows RunWithHistory(bool read_ahead) {
   history.RecordBackupDay({settings, options, texts, dir.path(), log}, outcome);
 
   WhatTheRunShows shown;
-  EXPECT_TRUE(history.WriteTrendsReport(texts, 7));
+  EXPECT_TRUE(history.WriteTrendsReport(texts, 7, {}));
   shown.trends_report = dir.Read("trendrpt.rpt");
-  const std::optional<PageHistory> page = history.PageDays(7);
+  const std::optional<PageHistory> page = history.PageDays(7, {});
   EXPECT_TRUE(page.has_value());
   if (page) {
     for (const PageHistory::Day& d : page->days) {

@@ -193,7 +193,13 @@ int StartAndRun(Start& start, ActivityLog& log) {
   FinalOutput metrics;
   if (data_modes) {
     metrics = [&](bool success) {
-      PublishMetrics(settings, start.run_dir, outcome, {success, start.started}, problems);
+      // The quiet hours as the trends report found them, with a history.
+      std::optional<int32_t> quiet_hours;
+      if (const NeedsALook* look = history.needs_a_look()) {
+        quiet_hours = look->quiet_hour_count();
+      }
+      PublishMetrics(settings, start.run_dir, outcome, {success, start.started, quiet_hours},
+                     problems);
     };
   }
   try {
@@ -217,17 +223,23 @@ int StartAndRun(Start& start, ActivityLog& log) {
     StopIfRequested();
     if (data_modes) {
       std::vector<WrittenReport> written = ReportsOfThisRun(outcome);
+      const LinkCheck links = LinkCheckOfRun(settings, outcome);
       if (history.enabled()) {
-        if (history.WriteTrendsReport(page, options.day_count)) {
+        if (history.WriteTrendsReport(page, options.day_count, links)) {
           written.push_back(TrendsReportWritten(history.day()));
         }
         if (!settings.web_page_path.empty()) {
-          page_history = history.PageDays(options.day_count);
+          page_history = history.PageDays(options.day_count, links);
           name_days = history.NamePageDays();
         }
       }
+      // What needs a look: the history's findings, or without one the
+      // expected links the run's node tally did not see.
+      const NeedsALook* look = history.needs_a_look();
+      const NeedsALook links_alone = LinksNeedingALook(links);
+      if (look == nullptr) look = &links_alone;
       StopIfRequested();
-      PublishWebPage(run, outcome, page_history ? &*page_history : nullptr,
+      PublishWebPage(run, outcome, page_history ? &*page_history : nullptr, look,
                      name_days ? &*name_days : nullptr, workers, problems);
       StopIfRequested();
       PostReports(run, written, history.day(), problems);

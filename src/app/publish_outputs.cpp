@@ -62,7 +62,8 @@ std::string InRunDirectory(const std::string& run_dir, const std::string& path) 
 }
 
 void PublishWebPage(const RunContext& run, const RunOutcome& outcome, const PageHistory* history,
-                    const NameHistories* names, Executor& workers, OutputProblems& problems) {
+                    const NeedsALook* look, const NameHistories* names, Executor& workers,
+                    OutputProblems& problems) {
   const std::string& path = run.settings.web_page_path;
   if (path.empty()) return;
   std::optional<PageLinks> links;
@@ -77,7 +78,8 @@ void PublishWebPage(const RunContext& run, const RunOutcome& outcome, const Page
                            ReportOf(outcome.mailers),
                            ReportOf(outcome.addresses),
                            history,
-                           links ? &*links : nullptr};
+                           links ? &*links : nullptr,
+                           look};
   WriteOutput(
       "web page", run.run_dir, path, [&input] { return WebPage(input); }, problems);
 }
@@ -93,7 +95,13 @@ void PublishMetrics(const Settings& settings, const std::string& run_dir, const 
                      outcome.addresses ? &outcome.addresses->tallies : nullptr,
                      ending.success,
                      static_cast<int64_t>(std::time(nullptr)),
-                     took.count()};
+                     took.count(),
+                     &settings.expected_links,
+                     // The hours, as the history keeps them, come with it.
+                     settings.history_path.empty() || !outcome.session_hours
+                         ? nullptr
+                         : &*outcome.session_hours,
+                     ending.quiet_hours};
   WriteOutput(
       "metrics file", run_dir, path, [&input] { return MetricsText(input); }, problems);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "app/modes.h"
@@ -13,6 +14,7 @@
 #include "app/settings.h"
 #include "base/executor.h"
 #include "publish/page_history.h"
+#include "report/needs_a_look.h"
 #include "store/name_history.h"
 
 namespace hubtally {
@@ -22,16 +24,22 @@ namespace hubtally {
 std::string InRunDirectory(const std::string& run_dir, const std::string& path);
 
 // Writes the page of a normal run. `history` is the day history's part of
-// the page, or null when no history is kept; with `names` (the days of the
-// history's nodes and echoes), their pages come first, beside the page,
-// written on `workers`, and the page links them (app/name_pages.h).
+// the page, or null when no history is kept; `look` what needs a look on
+// the backup day (the expected links, the quiet hours), or null; with
+// `names` (the days of the history's nodes and echoes), their pages come
+// first, beside the page, written on `workers`, and the page links them
+// (app/name_pages.h).
 void PublishWebPage(const RunContext& run, const RunOutcome& outcome, const PageHistory* history,
-                    const NameHistories* names, Executor& workers, OutputProblems& problems);
+                    const NeedsALook* look, const NameHistories* names, Executor& workers,
+                    OutputProblems& problems);
 
 // How a run ended, for the metrics file.
 struct RunEnding {
   bool success = false;  // it is to end with exit status 0
   std::chrono::steady_clock::time_point started;
+  // How many hours of the backup day the quiet-hours rule names, when the
+  // day history's trends report was made.
+  std::optional<int32_t> quiet_hours;
 };
 
 // Writes the metrics file, the last thing a run does.

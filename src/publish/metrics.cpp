@@ -126,6 +126,26 @@ void AppendAddresses(std::string& out, const std::vector<AddressTally>& addresse
   }
 }
 
+void AppendExpectedLinks(std::string& out, const std::vector<std::string>& links) {
+  constexpr std::string_view kFamily = "hubtally_link_expected";
+  AppendFamily(out, kFamily,
+               "1 for each link expected to connect every day (Link= in qvx.ini).");
+  for (const std::string& link : links) AppendSample(out, kFamily, {{"node", link}}, 1);
+}
+
+void AppendSessions(std::string& out, const SessionHours& hours) {
+  constexpr std::string_view kFamily = "hubtally_sessions";
+  AppendFamily(out, kFamily,
+               "Sessions in each hour of the day by their time stamps: answered by the "
+               "board's server, or polls it made.");
+  for (int32_t h = 0; h < kHoursOfDay; ++h) {
+    const std::string hour = {static_cast<char>('0' + h / 10), static_cast<char>('0' + h % 10)};
+    const auto at = static_cast<size_t>(h);
+    AppendSample(out, kFamily, {{"hour", hour}, {"kind", "answered"}}, hours.answered[at]);
+    AppendSample(out, kFamily, {{"hour", hour}, {"kind", "polled"}}, hours.polled[at]);
+  }
+}
+
 std::string Seconds(double seconds) {
   char text[64];
   auto [end, error] = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 3);
@@ -140,6 +160,16 @@ std::string MetricsText(const MetricsInput& in) {
   if (in.nodes) AppendNodes(out, *in.nodes);
   if (in.mailers) AppendMailers(out, *in.mailers);
   if (in.addresses) AppendAddresses(out, *in.addresses);
+  if (in.expected_links && !in.expected_links->empty()) {
+    AppendExpectedLinks(out, *in.expected_links);
+  }
+  if (in.session_hours) AppendSessions(out, *in.session_hours);
+  if (in.quiet_hours) {
+    AppendFamily(out, "hubtally_quiet_hours",
+                 "Hours of the backup day with no session where the 28 days before mostly "
+                 "had some, in runs of at least two.");
+    AppendSample(out, "hubtally_quiet_hours", {}, *in.quiet_hours);
+  }
   AppendFamily(out, "hubtally_last_run_timestamp_seconds",
                "When the last run ended, in seconds since 1970.");
   AppendSample(out, "hubtally_last_run_timestamp_seconds", {}, in.end_time);

@@ -15,6 +15,14 @@
 //       each mailer the mailer report lists
 //   hubtally_address_seen{zone,net,node,network}
 //       every address and network announced, one series each
+//   hubtally_link_expected{node}
+//       1 for each expected link (Link=), so that an alert can ask
+//       `hubtally_link_expected unless on(node) hubtally_node_connections > 0`
+//   hubtally_sessions{hour="00".."23",kind="answered|polled"}
+//       the N mode's sessions by the hour of their stamps, with a day history
+//   hubtally_quiet_hours
+//       the hours of the backup day the quiet-hours rule names, with a day
+//       history whose trends report was made
 //   hubtally_last_run_timestamp_seconds, hubtally_last_run_success (1 for a run
 //   that is to end with exit status 0),
 //   hubtally_run_duration_seconds
@@ -25,6 +33,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +41,7 @@
 #include "report/mailer_report.h"
 #include "report/node_report.h"
 #include "store/address_store.h"
+#include "store/session_hours.h"
 
 namespace hubtally {
 
@@ -45,6 +55,9 @@ struct MetricsInput {
   bool success = false;         // a normal end with every output written
   int64_t end_time = 0;         // when the run ended, in seconds since 1970
   double duration_seconds = 0;  // from the program's start to its end
+  const std::vector<std::string>* expected_links = nullptr;  // Link=
+  const SessionHours* session_hours = nullptr;                // none: the family left out
+  std::optional<int32_t> quiet_hours;                         // none: the family left out
 };
 
 // The whole file.

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/program_identity.h"
+#include "publish/heat_map.h"
 #include "publish/html_text.h"
 #include "publish/page_charts.h"
 #include "publish/page_head.h"
@@ -113,14 +114,62 @@ void AppendQuietList(std::string& out, std::string_view heading, std::string_vie
   out.append("</ul>\n");
 }
 
-void AppendProblems(std::string& out, const Section& s, const PageHistory& history,
-                    const PageLinks* links) {
-  AppendSectionStart(out, s, "alerts");
-  if (history.silent_links.empty() && history.quiet_echoes.empty()) {
-    out.append("<p>No silent links and no quiet echoes.</p>\n");
+// The expected links that did not connect, each with the last day it did
+// when the history knows one.
+void AppendMissingLinks(std::string& out, const NeedsALook& look, const PageLinks* links) {
+  if (!look.links_expected) return;
+  if (!look.connections_known) {
+    out.append("<p>No node tally of the day to check the expected links against.</p>\n");
+    return;
   }
-  AppendQuietList(out, "Silent links", "last connected", history.silent_links, links, NodePageLink);
-  AppendQuietList(out, "Quiet echoes", "last mail", history.quiet_echoes, links, EchoPageLink);
+  if (look.missing_links.empty()) {
+    out.append("<p>Every expected link connected.</p>\n");
+    return;
+  }
+  out.append("<h3>Expected links not connected</h3>\n<ul>\n");
+  for (const MissingLink& link : look.missing_links) {
+    out.append("<li><strong>");
+    AppendNameLinked(out, link.node, NodePageLink(links, link.node));
+    out.append("</strong>, ");
+    if (link.last_day) {
+      out.append("last connected ");
+      out.append(link.last_day->Text());
+    } else {
+      out.append(look.history_kept ? "never seen" : "no connection");
+    }
+    out.append("</li>\n");
+  }
+  out.append("</ul>\n");
+}
+
+void AppendQuietHours(std::string& out, const NeedsALook& look) {
+  if (!look.hours_known || look.quiet_hours.empty()) return;
+  out.append("<h3>Quiet hours</h3>\n<ul>\n");
+  for (const QuietHourRun& run : look.quiet_hours) {
+    out.append("<li><strong>");
+    out.append(HourRunText(run));
+    out.append("</strong>, no session; sessions there on at least ");
+    out.append(std::to_string(run.busy_days));
+    out.append(" of ");
+    out.append(std::to_string(run.days));
+    out.append(" days before</li>\n");
+  }
+  out.append("</ul>\n");
+}
+
+void AppendProblems(std::string& out, const Section& s, const PageHistory* history,
+                    const NeedsALook* look, const PageLinks* links) {
+  AppendSectionStart(out, s, "alerts");
+  if (look != nullptr) AppendMissingLinks(out, *look, links);
+  if (history != nullptr) {
+    if (history->silent_links.empty() && history->quiet_echoes.empty()) {
+      out.append("<p>No silent links and no quiet echoes.</p>\n");
+    }
+    AppendQuietList(out, "Silent links", "last connected", history->silent_links, links,
+                    NodePageLink);
+    AppendQuietList(out, "Quiet echoes", "last mail", history->quiet_echoes, links, EchoPageLink);
+  }
+  if (look != nullptr) AppendQuietHours(out, *look);
   out.append("</section>\n");
 }
 
@@ -164,8 +213,11 @@ std::string SortsText(const EchoSorts& sorts) {
 }  // namespace
 
 std::string WebPage(const WebPageInput& in) {
-  const Section problems{"problems", "Needs a look", in.history != nullptr};
+  const bool look = in.needs_a_look != nullptr && in.needs_a_look->shown();
+  const Section problems{"problems", "Needs a look", in.history != nullptr || look};
   const Section days{"days", "Last 30 days", in.history != nullptr && !in.history->days.empty()};
+  const Section hours{"hours", "Sessions by hour",
+                      in.history != nullptr && AnyHoursRecorded(*in.history)};
   const Section echo{"echomail", "Echomail", in.echo != nullptr};
   const Section nodes{"nodes", "Nodes", in.nodes != nullptr};
   const Section mailers{"mailers", "Mailers", in.mailers != nullptr};
@@ -174,12 +226,24 @@ std::string WebPage(const WebPageInput& in) {
   std::string out;
   AppendHead(out, in);
   out.append("<body>\n");
-  AppendHeader(out, in, {problems, days, echo, nodes, mailers, networks});
+  AppendHeader(out, in, {problems, days, hours, echo, nodes, mailers, networks});
   out.append("<main>\n");
-  if (problems.shown) AppendProblems(out, problems, *in.history, in.links);
+  if (problems.shown) {
+    AppendProblems(out, problems, in.history, look ? in.needs_a_look : nullptr, in.links);
+  }
   if (days.shown) {
     AppendSectionStart(out, days);
     AppendDayCharts(out, *in.history);
+    out.append("</section>\n");
+  }
+  if (hours.shown) {
+    AppendSectionStart(out, hours);
+    AppendPairStart(out);
+    out.append("<div class=\"chart-box\">");
+    AppendHeatMap(out, *in.history);
+    out.append("</div>\n");
+    AppendHoursTable(out, *in.history);
+    AppendPairEnd(out);
     out.append("</section>\n");
   }
   if (echo.shown) {

@@ -14,6 +14,7 @@
 #include "report/address_report.h"
 #include "report/echo_report.h"
 #include "report/mailer_report.h"
+#include "report/needs_a_look.h"
 #include "report/node_report.h"
 #include "report/page.h"
 
@@ -29,6 +30,9 @@ struct WebPageInput {
   const AddressReport* addresses = nullptr;
   const PageHistory* history = nullptr;
   const PageLinks* links = nullptr;  // the node and echo pages beside it, if any
+  // What needs a look on the backup day: the expected links that did not
+  // connect, the quiet hours; null, or one with nothing to say, for none.
+  const NeedsALook* needs_a_look = nullptr;
 };
 
 // The whole page, UTF-8.

@@ -87,6 +87,37 @@ void WriteGoneQuiet(ReportFile& out, FittedTable& table, const std::vector<GoneQ
   if (list.empty()) out.Line(none);
 }
 
+void WriteNeedsALook(ReportFile& out, const TrendsReport& report) {
+  const NeedsALook& look = report.needs_a_look;
+  if (!look.shown()) return;
+  const std::string day = report.spans.window.last.Text();
+  SectionTitle(out, "Needs a Look: expected links and quiet hours of " + day);
+  if (look.links_expected) {
+    FittedTable links({{"Expected Link", Kind::kName, kNodeWidth},
+                       {"Last Connected", Kind::kText}});
+    for (const MissingLink& link : look.missing_links) {
+      links.Row({link.node, link.last_day ? link.last_day->Text() : std::string("never seen")});
+    }
+    links.Write(out);
+    if (!look.connections_known) {
+      out.Line(" No node tally of " + day + " to check the expected links against.");
+    } else if (look.missing_links.empty()) {
+      out.Line(" Every expected link connected.");
+    }
+  }
+  if (look.hours_known) {
+    if (look.links_expected) out.Line("");
+    FittedTable hours({{"Quiet Hours", Kind::kText, kLastDayWidth},
+                       {"Days With Sessions There Before", Kind::kText}});
+    for (const QuietHourRun& run : look.quiet_hours) {
+      hours.Row({HourRunText(run), "at least " + GroupedNumber(run.busy_days) + " of " +
+                                       GroupedNumber(run.days)});
+    }
+    hours.Write(out);
+    if (look.quiet_hours.empty()) out.Line(" No quiet hours.");
+  }
+}
+
 void WriteSilentLinks(ReportFile& out, const TrendsReport& report) {
   SectionTitle(out, "Silent Links: connected in the 28 days before the window, not in it");
   FittedTable table({{"Node", Kind::kName, kNodeWidth},
@@ -186,6 +217,7 @@ void WriteTrendsReport(ReportFile& out, const TrendsReport& report, const PageTe
   const DayRange& window = report.spans.window;
   WriteHeading(out, "QVX Trends Report", page, window.first.Text() + " to " + window.last.Text());
   WriteCoverage(out, report);
+  WriteNeedsALook(out, report);
   WriteSilentLinks(out, report);
   WriteQuietEchoes(out, report);
   WriteNew(out, report);

@@ -1,6 +1,7 @@
 // The trends report, trendrpt.rpt: what the day history says about the last
 // days (the window, ending on the backup day) against the days before it.
-// Problems come first: links gone silent and echoes gone quiet since the 28
+// Problems come first: the expected links (Link=) that did not connect on
+// the backup day and its quiet hours (needs_a_look.h), links gone silent and echoes gone quiet since the 28
 // days before the window, then what is new in the window; then echomail and
 // node traffic, the window against the window of the same length before it.
 #pragma once
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "base/calendar_day.h"
+#include "report/needs_a_look.h"
 #include "report/page.h"
 #include "report/report_file.h"
 #include "store/history_queries.h"
@@ -59,6 +61,9 @@ struct NodeTrafficRow {
 
 struct TrendsReport {
   TrendSpans spans;
+  // The expected links and the quiet hours of the last day; a section of
+  // its own, first, when it has anything to say (NeedsALook::shown).
+  NeedsALook needs_a_look;
   SpanCoverage window, before, look_back;
   bool any_day_before_window = false;  // new names are only new against some past
   std::vector<GoneQuiet> silent_links;
