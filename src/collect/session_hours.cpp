@@ -1,58 +1,59 @@
 #include "collect/session_hours.h"
 
+#include <algorithm>
 #include <array>
 
 namespace hubtally {
 namespace {
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// A decimal digit's value, or -1.
+constexpr int Digit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
 
-// The number of the two digits at `at`, or none.
-std::optional<int32_t> TwoDigits(std::string_view text, size_t at) {
-  if (at + 2 > text.size() || !IsDigit(text[at]) || !IsDigit(text[at + 1])) return std::nullopt;
-  return (text[at] - '0') * 10 + (text[at + 1] - '0');
+// The number of the two digits at `at` (which the caller has checked lies
+// within the text), or -1.
+int TwoDigitsAt(std::string_view text, size_t at) {
+  const int tens = Digit(text[at]), ones = Digit(text[at + 1]);
+  return tens < 0 || ones < 0 ? -1 : tens * 10 + ones;
 }
 
 bool IsMonthName(std::string_view name) {
   static constexpr std::array<std::string_view, 12> kMonths = {
       "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  for (std::string_view month : kMonths) {
-    if (name == month) return true;
-  }
-  return false;
+  return std::find(kMonths.begin(), kMonths.end(), name) != kMonths.end();
 }
 
-// The length of the date at the start of `text` ("2026.12.11" or "Dec 11",
-// "Dec  1"), or none when it is neither.
-std::optional<size_t> DateLength(std::string_view text) {
-  if (text.size() >= 10 && IsDigit(text[0]) && IsDigit(text[1]) && IsDigit(text[2]) &&
-      IsDigit(text[3]) && text[4] == '.' && text[7] == '.') {
-    const std::optional<int32_t> month = TwoDigits(text, 5), day = TwoDigits(text, 8);
-    if (month && day && *month >= 1 && *month <= 12 && *day >= 1 && *day <= 31) return 10;
-    return std::nullopt;
+// Where the time of the line's leading stamp begins (the space before
+// HH:MM:SS), after "+ 2026.12.11" or "+ Dec 11" ("+ Dec  1"); 0 when the
+// line begins with neither. Only the bytes it returns a place before are
+// read, and the line is long enough for the time after it.
+size_t TimeAfterDate(std::string_view line) {
+  constexpr size_t kNumericTime = 12, kNamedTime = 8;
+  if (line.size() < kNamedTime + 9 || line[0] != '+' || line[1] != ' ') return 0;
+  if (Digit(line[2]) >= 0) {
+    if (line.size() < kNumericTime + 9 || Digit(line[3]) < 0 || Digit(line[4]) < 0 ||
+        Digit(line[5]) < 0 || line[6] != '.' || line[9] != '.') {
+      return 0;
+    }
+    const int month = TwoDigitsAt(line, 7), day = TwoDigitsAt(line, 10);
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31 ? kNumericTime : 0;
   }
-  if (text.size() < 6 || !IsMonthName(text.substr(0, 3)) || text[3] != ' ') return std::nullopt;
-  const std::optional<int32_t> day =
-      text[4] == ' ' && IsDigit(text[5]) ? std::optional<int32_t>(text[5] - '0') : TwoDigits(text, 4);
-  if (!day || *day < 1 || *day > 31) return std::nullopt;
-  return 6;
+  if (!IsMonthName(line.substr(2, 3)) || line[5] != ' ') return 0;
+  const int day = line[6] == ' ' ? Digit(line[7]) : TwoDigitsAt(line, 6);
+  return day >= 1 && day <= 31 ? kNamedTime : 0;
 }
 
 }  // namespace
 
 std::optional<int32_t> StampHour(std::string_view line) {
-  if (line.size() < 2 || line[0] != '+' || line[1] != ' ') return std::nullopt;
-  const std::string_view stamp = line.substr(2);
-  const std::optional<size_t> date = DateLength(stamp);
-  // The time: a space, then HH:MM:SS.
-  if (!date || stamp.size() < *date + 9 || stamp[*date] != ' ') return std::nullopt;
-  const size_t at = *date + 1;
-  const std::optional<int32_t> hour = TwoDigits(stamp, at), minute = TwoDigits(stamp, at + 3),
-                               second = TwoDigits(stamp, at + 6);
-  if (!hour || !minute || !second || stamp[at + 2] != ':' || stamp[at + 5] != ':') {
+  const size_t at = TimeAfterDate(line);
+  if (at == 0 || line[at] != ' ' || line[at + 3] != ':' || line[at + 6] != ':') {
     return std::nullopt;
   }
-  if (*hour > 23 || *minute > 59 || *second > 60) return std::nullopt;
+  const int hour = TwoDigitsAt(line, at + 1), minute = TwoDigitsAt(line, at + 4),
+            second = TwoDigitsAt(line, at + 7);
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 60) {
+    return std::nullopt;
+  }
   return hour;
 }
 

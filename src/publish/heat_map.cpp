@@ -108,9 +108,10 @@ void AppendHeatMap(std::string& out, const PageHistory& history) {
   for (size_t k = 0; k < days.size(); ++k) {
     const PageHistory::HourDay& day = days[k];
     const int x = kPlotLeft + static_cast<int>(k) * kCellWidth;
-    // Every seventh day, counted back from the last, gets its date below.
+    // Every seventh day, counted back from the last, gets its date below,
+    // ending at its column's right edge.
     if ((days.size() - 1 - k) % 7 == 0 && day.day.size() >= 10) {
-      AppendText(out, x + kCellWidth / 2, kBottom + 16, "class=\"tick\" text-anchor=\"middle\"",
+      AppendText(out, x + kCellWidth, kBottom + 16, "class=\"tick\" text-anchor=\"end\"",
                  std::string_view(day.day).substr(5));
     }
     if (!day.recorded) continue;
