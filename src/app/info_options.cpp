@@ -60,6 +60,8 @@ void WriteUsage(const ProgramIdentity& program, std::ostream& out) {
          "                   with History=, a page per node and echo beside it\n"
          "  Metrics=         the Prometheus textfile, written at the end of every run of a\n"
          "                   data mode\n"
+         "  Link=            a link expected to connect every day, as the node report\n"
+         "                   writes it; a line each\n"
          "  Threads=         the threads that read the host logs, 1 to 64 (the cores)\n"
          "  PostEcho=        the echo the reports are posted to as a mail packet\n"
          "  PostDir=         the directory the packet goes to\n"
