@@ -113,5 +113,50 @@ TEST(MetricsTest, ARunOfNoModeOrAnErrorStopHasOnlyTheRunsOwnFamilies) {
                 kRunFamilies);
 }
 
+TEST(MetricsTest, ExpectedLinksSessionsByHourAndQuietHours) {
+  // Without them, nothing of them: the file as before.
+  EXPECT_EQ(MetricsText({nullptr, nullptr, nullptr, nullptr, true, 1797367976, 0.052, nullptr,
+                         nullptr, std::nullopt}),
+            kRunFamilies);
+  const std::vector<std::string> none;
+  EXPECT_EQ(MetricsText({nullptr, nullptr, nullptr, nullptr, true, 1797367976, 0.052, &none}),
+            kRunFamilies);
+
+  // A link's name is a label value like any other, escaped.
+  const std::vector<std::string> links = {"1:3641/20", "a\"b\\\x82"};
+  SessionHours hours;
+  hours.answered[0] = 3;
+  hours.polled[23] = 2;
+  hours.answered_unstamped = 7;  // in no hour, and no series
+  const std::string text = MetricsText(
+      {nullptr, nullptr, nullptr, nullptr, true, 1797367976, 0.052, &links, &hours, 4});
+  const std::string sessions_help =
+      "# HELP hubtally_sessions Sessions in each hour of the day by their time stamps: answered "
+      "by the board's server, or polls it made.\n# TYPE hubtally_sessions gauge\n";
+  std::string want =
+      "# HELP hubtally_link_expected 1 for each link expected to connect every day (Link= in "
+      "qvx.ini).\n# TYPE hubtally_link_expected gauge\n"
+      "hubtally_link_expected{node=\"1:3641/20\"} 1\n"
+      "hubtally_link_expected{node=\"a\\\"b\\\\\\\\\\\\x82\"} 1\n" +
+      sessions_help;
+  for (int h = 0; h < 24; ++h) {
+    const std::string hour = (h < 10 ? "0" : "") + std::to_string(h);
+    want += "hubtally_sessions{hour=\"" + hour + "\",kind=\"answered\"} " +
+            (h == 0 ? "3" : "0") + "\n";
+    want += "hubtally_sessions{hour=\"" + hour + "\",kind=\"polled\"} " +
+            (h == 23 ? "2" : "0") + "\n";
+  }
+  want +=
+      "# HELP hubtally_quiet_hours Hours of the backup day with no session where the 28 days "
+      "before mostly had some, in runs of at least two.\n# TYPE hubtally_quiet_hours gauge\n"
+      "hubtally_quiet_hours 4\n" +
+      kRunFamilies;
+  EXPECT_EQ(text, want);
+  // None named is a 0, not a missing family.
+  EXPECT_NE(MetricsText({nullptr, nullptr, nullptr, nullptr, true, 0, 0, nullptr, nullptr, 0})
+                .find("\nhubtally_quiet_hours 0\n"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace hubtally

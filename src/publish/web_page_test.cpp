@@ -185,6 +185,112 @@ TEST(WebPageTest, TheHistorysProblemsComeFirstAndItsDaysAsCharts) {
   EXPECT_EQ(page.find("<h3>"), std::string::npos);
 }
 
+TEST(WebPageTest, ExpectedLinksNeedALookWithoutAHistoryAndQuietHoursWithOne) {
+  const NodeReport nodes = Nodes();
+  // Without Link= and a history: no section, as ever.
+  NeedsALook nothing;
+  const std::string plain = WebPage({kPage, nullptr, &nodes, nullptr, nullptr, nullptr});
+  EXPECT_EQ(WebPage({kPage, nullptr, &nodes, nullptr, nullptr, nullptr, &nothing}), plain);
+  EXPECT_EQ(plain.find("id=\"problems\""), std::string::npos);
+
+  NeedsALook links;
+  links.links_expected = links.connections_known = true;
+  links.missing_links = {{"1:3641/99", std::nullopt}, {"<b>x</b>", std::nullopt}};
+  std::string page = WebPage({kPage, nullptr, &nodes, nullptr, nullptr, nullptr, &links});
+  EXPECT_NE(page.find("<li><a href=\"#problems\">Needs a look</a></li>"), std::string::npos);
+  EXPECT_NE(page.find("<h3>Expected links not connected</h3>\n<ul>\n"
+                      "<li><strong>1:3641/99</strong>, no connection</li>\n"
+                      "<li><strong>&lt;b&gt;x&lt;/b&gt;</strong>, no connection</li>\n</ul>\n"),
+            std::string::npos);
+  EXPECT_EQ(page.find("No silent links"), std::string::npos);  // no history to say so
+  EXPECT_EQ(page.find("id=\"hours\""), std::string::npos);
+
+  links.missing_links.clear();
+  page = WebPage({kPage, nullptr, &nodes, nullptr, nullptr, nullptr, &links});
+  EXPECT_NE(page.find("<p>Every expected link connected.</p>"), std::string::npos);
+  links.connections_known = false;
+  page = WebPage({kPage, nullptr, nullptr, nullptr, nullptr, nullptr, &links});
+  EXPECT_NE(page.find("<p>No node tally of the day to check the expected links against.</p>"),
+            std::string::npos);
+
+  // With a history: the last day a link connected, or never seen; the
+  // quiet hours after the silent links.
+  PageHistory history;
+  history.silent_links = {{"1:3641/70", "2026-11-20"}};
+  NeedsALook found;
+  found.links_expected = found.connections_known = found.history_kept = true;
+  found.missing_links = {{"1:3641/20", CalendarDay::FromText("2026-12-01")},
+                         {"1:3641/99", std::nullopt}};
+  found.hours_known = true;
+  found.quiet_hours = {{2, 5, 20, 25}};
+  page = WebPage({kPage, nullptr, &nodes, nullptr, nullptr, &history, &found});
+  const size_t expected = page.find("<li><strong>1:3641/20</strong>, last connected 2026-12-01</li>");
+  const size_t silent = page.find("<h3>Silent links</h3>");
+  const size_t quiet = page.find(
+      "<h3>Quiet hours</h3>\n<ul>\n<li><strong>02:00 to 05:59</strong>, no session; sessions "
+      "there on at least 20 of 25 days before</li>\n</ul>\n");
+  EXPECT_NE(page.find("<li><strong>1:3641/99</strong>, never seen</li>"), std::string::npos);
+  ASSERT_NE(expected, std::string::npos);
+  EXPECT_LT(expected, silent);
+  ASSERT_NE(quiet, std::string::npos);
+  EXPECT_LT(silent, quiet);
+}
+
+TEST(WebPageTest, TheHeatMapHasACellForEachHourOfEachRecordedDayAndItsNumbersAsATable) {
+  PageHistory history;
+  for (int d = 1; d <= 31; ++d) {
+    PageHistory::HourDay& day = history.hour_days.emplace_back();
+    day.day = std::string("2026-12-") + (d < 10 ? "0" : "") + std::to_string(d);
+    day.recorded = d != 20;  // a day whose hours are not recorded
+    day.answered[3] = d;
+    day.polled[3] = 1;
+    day.polled[23] = d == 31 ? 100 : 0;
+  }
+  const std::string page = WebPage({kPage, nullptr, nullptr, nullptr, nullptr, &history});
+  const size_t section = page.find("<section id=\"hours\"");
+  ASSERT_NE(section, std::string::npos);
+  EXPECT_NE(page.find("<li><a href=\"#hours\">Sessions by hour</a></li>"), std::string::npos);
+  EXPECT_NE(page.find("aria-labelledby=\"hours-title hours-desc\""), std::string::npos);
+  EXPECT_NE(page.find("<title id=\"hours-title\">Sessions by hour</title><desc id=\"hours-desc\">"),
+            std::string::npos);
+
+  // The last 30 days: 2026-12-01 is left out, 2026-12-20 has no cells.
+  size_t cells = 0;
+  for (size_t at = page.find("data-day=\""); at != std::string::npos;
+       at = page.find("data-day=\"", at + 1)) {
+    ++cells;
+  }
+  EXPECT_EQ(cells, 29u * 24u);
+  EXPECT_EQ(page.find("data-day=\"2026-12-01\""), std::string::npos);
+  EXPECT_EQ(page.find("data-day=\"2026-12-20\""), std::string::npos);
+  // Each cell reads out its numbers; the busiest is drawn fully dark, an
+  // empty hour faintly.
+  EXPECT_NE(page.find("fill-opacity=\"1.00\" data-day=\"2026-12-31\" data-hour=\"23\" "
+                      "data-sessions=\"100\"><title>2026-12-31 23:00 to 23:59: 100 sessions (0 "
+                      "answered, 100 polled)</title></rect>"),
+            std::string::npos);
+  EXPECT_NE(page.find("fill-opacity=\"0.06\" data-day=\"2026-12-02\" data-hour=\"0\" "
+                      "data-sessions=\"0\"><title>2026-12-02 00:00 to 00:59: 0 sessions"),
+            std::string::npos);
+  EXPECT_NE(page.find("data-day=\"2026-12-02\" data-hour=\"3\" data-sessions=\"3\"><title>"
+                      "2026-12-02 03:00 to 03:59: 3 sessions (2 answered, 1 polled)</title>"),
+            std::string::npos);
+
+  // The table: a row a recorded day, oldest first, a cell an hour.
+  const std::vector<std::string> rows = RowHeads(page, "hours-table");
+  ASSERT_EQ(rows.size(), 29u);
+  EXPECT_EQ(rows.front(), "2026-12-02");
+  EXPECT_EQ(rows.back(), "2026-12-31");
+  EXPECT_NE(page.find("<tr><th scope=\"row\">2026-12-31</th><td class=\"n\">0</td><td "
+                      "class=\"n\">0</td><td class=\"n\">0</td><td class=\"n\">32</td>"),
+            std::string::npos);
+
+  // No day with its hours recorded: no section.
+  for (PageHistory::HourDay& day : history.hour_days) day.recorded = false;
+  EXPECT_EQ(WebPage({kPage, nullptr, nullptr, nullptr, nullptr, &history}).find("id=\"hours\""),
+            std::string::npos);
+}
+
 TEST(WebPageTest, NamesFromTheLogsAreTextAndThePageLoadsNothing) {
   const PageTexts board{"<b>Evil</b> \x82 BBS", {"2.0.0.0", "Linux/64"}};
   EchoReport echo = Echoes();

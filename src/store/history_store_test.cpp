@@ -158,6 +158,84 @@ TEST_F(HistoryStoreTest, ANewDatabaseGetsTheSchemaVersionAndReopens) {
   EXPECT_EQ(version.Integer(0), kHistorySchemaVersion);
 }
 
+TEST_F(HistoryStoreTest, ADaysHoursAreARowAnHourWithSessionsAndOneForTheUnstamped) {
+  HistoryStore store(Path(), milliseconds(0));
+  SessionHours hours;
+  hours.answered[0] = 3;
+  hours.polled[0] = 1;
+  hours.polled[13] = 2;
+  hours.answered[23] = int64_t{1} << 40;  // past 32 bits
+  hours.polled_unstamped = 5;
+  store.Record(kDay.Plus(-1), SessionHours{});  // a day recorded without a session
+  store.Record(kDay, SessionHours{});
+  store.Record(kDay, hours);  // replaces
+  std::vector<std::string> rows;
+  SqliteStatement query = store.database().Prepare(
+      "SELECT day, coalesce(hour, -1), answered, polled FROM hour_day ORDER BY 2");
+  while (query.Step()) {
+    rows.push_back(std::string(query.Text(0)) + " " + std::to_string(query.Integer(1)) + " " +
+                   std::to_string(query.Integer(2)) + " " + std::to_string(query.Integer(3)));
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"2026-12-11 -1 0 5", "2026-12-11 0 3 1",
+                                            "2026-12-11 13 0 2",
+                                            "2026-12-11 23 1099511627776 0"}));
+  SqliteStatement marks =
+      store.database().Prepare("SELECT day, rows FROM recorded_day WHERE mode = 'H' ORDER BY day");
+  std::vector<std::string> recorded;
+  while (marks.Step()) {
+    recorded.push_back(std::string(marks.Text(0)) + " " + std::to_string(marks.Integer(1)));
+  }
+  EXPECT_EQ(recorded, (std::vector<std::string>{"2026-12-10 0", "2026-12-11 4"}));
+  EXPECT_EQ(store.RecordedModes(kDay), std::vector<HistoryMode>{HistoryMode::kHours});
+}
+
+TEST_F(HistoryStoreTest, AVersionOneHistoryIsBroughtUpToTwoInOneStepAndKeepsItsRows) {
+  {
+    SqliteDatabase db(Path(), milliseconds(0));
+    const std::string dump =
+        TempDir::ReadFile(std::string(HUBTALLY_SOURCE_DIR) + "/tests/history/version-1.sql");
+    db.Execute(dump.c_str());
+  }
+  auto count = [&](SqliteDatabase& db, const char* sql) {
+    SqliteStatement q = db.Prepare(sql);
+    return q.Step() ? q.Integer(0) : -1;
+  };
+  {
+    // A reading connection takes it as it is, and refuses it.
+    EXPECT_THROW(HistoryStore::ForReading(Path(), milliseconds(0)), DatabaseError);
+  }
+  {
+    HistoryStore store(Path(), milliseconds(0));
+    SqliteDatabase& db = store.database();
+    EXPECT_EQ(count(db, "PRAGMA user_version"), 2);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM node_day"), 10);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM recorded_day"), 4);
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM hour_day"), 0);
+    EXPECT_EQ(store.RecordedModes(*CalendarDay::FromText("2026-12-01")).size(), 4u);
+    store.Record(kDay, SessionHours{});
+  }
+  // Opened again, it is simply version 2.
+  HistoryStore again(Path(), milliseconds(0));
+  EXPECT_EQ(count(again.database(), "SELECT COUNT(*) FROM recorded_day"), 5);
+}
+
+TEST_F(HistoryStoreTest, AStepThatFailsHalfWayLeavesTheHistoryAtVersionOne) {
+  {
+    SqliteDatabase db(Path(), milliseconds(0));
+    const std::string dump =
+        TempDir::ReadFile(std::string(HUBTALLY_SOURCE_DIR) + "/tests/history/version-1.sql");
+    db.Execute(dump.c_str());
+    // The step's index would be made after its table: a name taken stops it there.
+    db.Execute("CREATE TABLE hour_day_by_day(x)");
+  }
+  EXPECT_THROW(HistoryStore(Path(), milliseconds(0)), DatabaseError);
+  SqliteDatabase db(Path(), milliseconds(0));
+  SqliteStatement version = db.Prepare("PRAGMA user_version");
+  ASSERT_TRUE(version.Step());
+  EXPECT_EQ(version.Integer(0), 1);
+  EXPECT_FALSE(db.Prepare("SELECT 1 FROM sqlite_schema WHERE name = 'hour_day'").Step());
+}
+
 // Opens `path` and expects the failure whose sysop text is `problem`.
 void ExpectRefused(const std::string& path, const std::string& problem) {
   try {

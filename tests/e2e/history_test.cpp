@@ -380,6 +380,52 @@ TEST(HistoryLiveRunTest, OnlyARunWithLRecordsTheBackupDayAndItsPageShowsIt) {
   EXPECT_NE(page.find("No silent links and no quiet echoes."), std::string::npos);
 }
 
+TEST(HistoryLiveRunTest, AnOutageOfHoursThatTheDaysBeforeHadSessionsInNeedsALook) {
+  if (NearMidnight()) GTEST_SKIP() << "yesterday could change during the run";
+  TempDir dir;
+  CopySampleBoard(dir);
+  // No session from 09:00 to 11:59 (the sample has none at 09:00 anyway).
+  for (const char* log : {"hostlogs/mis.log", "hostlogs/mis.1.log", "hostlogs/fidopoll.log"}) {
+    std::string kept;
+    for (const std::string& line : SplitLines(dir.Read(log))) {
+      if (!line.starts_with("+ 2026.12.11 10:") && !line.starts_with("+ 2026.12.11 11:")) {
+        kept += line + "\n";
+      }
+    }
+    dir.Write(log, kept);
+  }
+  // Eight days before with sessions in every hour.
+  const DayLevels day = Yesterday();
+  const CalendarDay backup_day =
+      *CalendarDay::FromDate(std::stoi(day.year), std::stoi(day.month), std::stoi(day.day));
+  {
+    HistoryStore store(dir / "history.db", std::chrono::milliseconds(0));
+    SessionHours busy;
+    busy.polled.fill(2);
+    for (int back = 1; back <= 8; ++back) store.Record(backup_day.Plus(-back), busy);
+  }
+  RunResult run = RunHubtally(dir.path(), kModesAndBackup);
+  ASSERT_EQ(run.exit_status, 0) << run.console;
+  EXPECT_NE(dir.Read("trendrpt.rpt").find("\n 09:00 to 11:59  at least 8 of 8\n"),
+            std::string::npos);
+  const std::string page = dir.Read("www/index.html");
+  EXPECT_NE(page.find("<li><strong>09:00 to 11:59</strong>, no session; sessions there on at "
+                      "least 8 of 8 days before</li>"),
+            std::string::npos);
+  // The heat map shows the nine days, the backup day's 10:00 empty.
+  EXPECT_NE(page.find("data-day=\"" + backup_day.Text() + "\" data-hour=\"10\" data-sessions=\"0\""),
+            std::string::npos);
+  EXPECT_NE(page.find("data-day=\"" + backup_day.Plus(-8).Text() + "\" data-hour=\"10\" "
+                      "data-sessions=\"2\""),
+            std::string::npos);
+  const std::string metrics = dir.Read("hubtally.prom");
+  EXPECT_NE(metrics.find("\nhubtally_quiet_hours 3\n"), std::string::npos);
+  EXPECT_NE(metrics.find("\nhubtally_sessions{hour=\"10\",kind=\"answered\"} 0\n"),
+            std::string::npos);
+  EXPECT_NE(metrics.find("\nhubtally_sessions{hour=\"00\",kind=\"polled\"} 2\n"),
+            std::string::npos);
+}
+
 TEST(HistoryLiveRunTest, APastReadWhileTheModesRunGivesTheReportAndPageOfAReadingAtTheEnd) {
   if (NearMidnight()) GTEST_SKIP() << "yesterday could change during the run";
   TempDir dir;

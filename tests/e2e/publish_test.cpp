@@ -153,12 +153,44 @@ TEST(PublishTest, ARunWritesThePageAndTheMetricsAndNothingElseChanges) {
   EXPECT_TRUE(metrics.ends_with("\n"));
 }
 
+TEST(PublishTest, ExpectedLinksNeedALookFromTheFirstNightWithoutAHistory) {
+  if (NearMidnight()) GTEST_SKIP() << "yesterday could change during the run";
+  TempDir plain, dir;
+  CopyPlainBoard(plain);
+  MakeBoard(dir, kOutputs + "Link=1:3641/20\nLink=1:3641/99\nLink=<i>9:9/9</i>\n");
+  RunResult without = RunHubtally(plain.path(), kNightly);
+  RunResult with = RunHubtally(dir.path(), kNightly);
+  EXPECT_EQ(with.exit_status, 0);
+  EXPECT_EQ(with.console, without.console);
+  ExpectSampleReports(dir);
+  EXPECT_EQ(UnstampedLines(LogOf(dir, "logs/hubtally.log")),
+            UnstampedLines(LogOf(plain, "logs/hubtally.log")));
+  EXPECT_FALSE(dir.Exists("trendrpt.rpt"));
+
+  const std::string page = dir.Read("www/index.html");
+  EXPECT_NE(page.find("<h3>Expected links not connected</h3>\n<ul>\n"
+                      "<li><strong>1:3641/99</strong>, no connection</li>\n"
+                      "<li><strong>&lt;i&gt;9:9/9&lt;/i&gt;</strong>, no connection</li>\n</ul>"),
+            std::string::npos);
+  EXPECT_EQ(page.find("1:3641/20</strong>"), std::string::npos);  // it connected
+  EXPECT_EQ(page.find("id=\"hours\""), std::string::npos);     // no history, no heat map
+  const std::string metrics = dir.Read("metrics/hubtally.prom");
+  for (const char* series : {"\nhubtally_link_expected{node=\"1:3641/20\"} 1\n",
+                             "\nhubtally_link_expected{node=\"1:3641/99\"} 1\n",
+                             "\nhubtally_link_expected{node=\"<i>9:9/9</i>\"} 1\n"}) {
+    EXPECT_NE(metrics.find(series), std::string::npos) << series;
+  }
+  // The hours and the quiet hours come with the history.
+  EXPECT_EQ(metrics.find("hubtally_sessions"), std::string::npos);
+  EXPECT_EQ(metrics.find("hubtally_quiet_hours"), std::string::npos);
+}
+
 TEST(PublishTest, KeysAbsentOrEmptyWriteNothingNew) {
   if (NearMidnight()) GTEST_SKIP() << "yesterday could change during the run";
   TempDir plain, empty;
   CopyPlainBoard(plain);
   CopyPlainBoard(empty);
-  empty.Write("qvx.ini", plain.Read("qvx.ini") + "WebPage=\nMetrics=\n");
+  empty.Write("qvx.ini", plain.Read("qvx.ini") + "WebPage=\nMetrics=\nLink=\nLink= \t\n");
   RunResult a = RunHubtally(plain.path(), kNightly);
   RunResult b = RunHubtally(empty.path(), kNightly);
   EXPECT_EQ(b.console, a.console);
