@@ -54,10 +54,9 @@ int64_t Sessions(const PageHistory::HourDay& day, size_t hour) {
 // How dark a cell is: faint for none, then from a fifth to full by its
 // share of the busiest cell.
 std::string Opacity(int64_t sessions, int64_t busiest) {
-  const double opacity =
-      sessions <= 0 || busiest <= 0
-          ? 0.06
-          : 0.2 + 0.8 * static_cast<double>(sessions) / static_cast<double>(busiest);
+  const double opacity = sessions <= 0 || busiest <= 0 ? 0.06
+                                                       : 0.2 + 0.8 * static_cast<double>(sessions) /
+                                                                   static_cast<double>(busiest);
   char text[16];
   auto [end, error] = std::to_chars(text, text + sizeof text, opacity, std::chars_format::fixed, 2);
   return error == std::errc() ? std::string(text, end) : "1";
@@ -110,9 +109,11 @@ void AppendHeatMap(std::string& out, const PageHistory& history) {
     const int x = kPlotLeft + static_cast<int>(k) * kCellWidth;
     // Every seventh day, counted back from the last, gets its date below,
     // ending at its column's right edge.
-    if ((days.size() - 1 - k) % 7 == 0 && day.day.size() >= 10) {
-      AppendText(out, x + kCellWidth, kBottom + 16, "class=\"tick\" text-anchor=\"end\"",
-                 std::string_view(day.day).substr(5));
+    if ((days.size() - 1 - k) % 7 == 0) {
+      // "12-14" of "2026-12-14"
+      const std::string_view label =
+          std::string_view(day.day).substr(std::min<size_t>(5, day.day.size()));
+      AppendText(out, x + kCellWidth, kBottom + 16, "class=\"tick\" text-anchor=\"end\"", label);
     }
     if (!day.recorded) continue;
     for (size_t h = 0; h < kHours; ++h) {
@@ -144,7 +145,8 @@ void AppendHeatMap(std::string& out, const PageHistory& history) {
 
 void AppendHoursTable(std::string& out, const PageHistory& history) {
   out.append(
-      "<div class=\"scroll\" role=\"region\" tabindex=\"0\" aria-labelledby=\"hours-table-caption\">"
+      "<div class=\"scroll\" role=\"region\" tabindex=\"0\" "
+      "aria-labelledby=\"hours-table-caption\">"
       "<table id=\"hours-table\"><caption id=\"hours-table-caption\">Sessions by hour: sessions "
       "answered and polls made together</caption>\n<thead><tr><th scope=\"col\">Day</th>");
   for (int h = 0; h < kHours; ++h) {

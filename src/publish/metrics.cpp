@@ -128,8 +128,7 @@ void AppendAddresses(std::string& out, const std::vector<AddressTally>& addresse
 
 void AppendExpectedLinks(std::string& out, const std::vector<std::string>& links) {
   constexpr std::string_view kFamily = "hubtally_link_expected";
-  AppendFamily(out, kFamily,
-               "1 for each link expected to connect every day (Link= in qvx.ini).");
+  AppendFamily(out, kFamily, "1 for each link expected to connect every day (Link= in qvx.ini).");
   for (const std::string& link : links) AppendSample(out, kFamily, {{"node", link}}, 1);
 }
 

@@ -128,8 +128,8 @@ TEST(MetricsTest, ExpectedLinksSessionsByHourAndQuietHours) {
   hours.answered[0] = 3;
   hours.polled[23] = 2;
   hours.answered_unstamped = 7;  // in no hour, and no series
-  const std::string text = MetricsText(
-      {nullptr, nullptr, nullptr, nullptr, true, 1797367976, 0.052, &links, &hours, 4});
+  const std::string text =
+      MetricsText({nullptr, nullptr, nullptr, nullptr, true, 1797367976, 0.052, &links, &hours, 4});
   const std::string sessions_help =
       "# HELP hubtally_sessions Sessions in each hour of the day by their time stamps: answered "
       "by the board's server, or polls it made.\n# TYPE hubtally_sessions gauge\n";
@@ -141,10 +141,10 @@ TEST(MetricsTest, ExpectedLinksSessionsByHourAndQuietHours) {
       sessions_help;
   for (int h = 0; h < 24; ++h) {
     const std::string hour = (h < 10 ? "0" : "") + std::to_string(h);
-    want += "hubtally_sessions{hour=\"" + hour + "\",kind=\"answered\"} " +
-            (h == 0 ? "3" : "0") + "\n";
-    want += "hubtally_sessions{hour=\"" + hour + "\",kind=\"polled\"} " +
-            (h == 23 ? "2" : "0") + "\n";
+    want +=
+        "hubtally_sessions{hour=\"" + hour + "\",kind=\"answered\"} " + (h == 0 ? "3" : "0") + "\n";
+    want +=
+        "hubtally_sessions{hour=\"" + hour + "\",kind=\"polled\"} " + (h == 23 ? "2" : "0") + "\n";
   }
   want +=
       "# HELP hubtally_quiet_hours Hours of the backup day with no session where the 28 days "

@@ -224,7 +224,8 @@ TEST(WebPageTest, ExpectedLinksNeedALookWithoutAHistoryAndQuietHoursWithOne) {
   found.hours_known = true;
   found.quiet_hours = {{2, 5, 20, 25}};
   page = WebPage({kPage, nullptr, &nodes, nullptr, nullptr, &history, &found});
-  const size_t expected = page.find("<li><strong>1:3641/20</strong>, last connected 2026-12-01</li>");
+  const size_t expected =
+      page.find("<li><strong>1:3641/20</strong>, last connected 2026-12-01</li>");
   const size_t silent = page.find("<h3>Silent links</h3>");
   const size_t quiet = page.find(
       "<h3>Quiet hours</h3>\n<ul>\n<li><strong>02:00 to 05:59</strong>, no session; sessions "

@@ -7,7 +7,9 @@
 namespace hubtally {
 namespace {
 
-std::string TwoDigits(int32_t n) { return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)}; }
+std::string TwoDigits(int32_t n) {
+  return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+}
 
 }  // namespace
 
@@ -56,8 +58,7 @@ std::vector<MissingLink> LinksNotConnected(const std::vector<std::string>& expec
 namespace {
 
 void ReadQuietHours(HistoryStore& store, CalendarDay day, NeedsALook& look) {
-  const std::vector<DayHours> days =
-      HoursPerDay(store, {day.Plus(-kQuietHoursLookBack), day});
+  const std::vector<DayHours> days = HoursPerDay(store, {day.Plus(-kQuietHoursLookBack), day});
   if (days.empty() || !(days.back().day == day)) return;
   std::vector<SessionHours> before;
   before.reserve(days.size() - 1);

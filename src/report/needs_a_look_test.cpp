@@ -23,7 +23,8 @@ SessionHours SessionsIn(std::initializer_list<int> hours) {
 SessionHours AllBut(std::initializer_list<int> quiet) {
   SessionHours day;
   for (int h = 0; h < kHoursOfDay; ++h) {
-    if (std::find(quiet.begin(), quiet.end(), h) == quiet.end()) day.polled[static_cast<size_t>(h)] = 1;
+    if (std::find(quiet.begin(), quiet.end(), h) == quiet.end())
+      day.polled[static_cast<size_t>(h)] = 1;
   }
   return day;
 }
@@ -38,14 +39,17 @@ TEST(QuietHoursTest, RunsOfTwoOrMoreEmptyHoursThatMostDaysBeforeHadSessionsIn) {
   } const cases[] = {
       {"an outage from 02:00 to 06:00", AllBut({2, 3, 4, 5}), busy, {{2, 5, 10, 10}}},
       {"one empty hour is not named", AllBut({7}), busy, {}},
-      {"two runs, the day's first and last hours", AllBut({0, 1, 22, 23}), busy,
+      {"two runs, the day's first and last hours",
+       AllBut({0, 1, 22, 23}),
+       busy,
        {{0, 1, 10, 10}, {22, 23, 10, 10}}},
       {"a run does not wrap past midnight", AllBut({0, 23}), busy, {}},
       {"a day with every hour busy", AllBut({}), busy, {}},
       {"a silent day is one run", SessionHours{}, busy, {{0, 23, 10, 10}}},
-      {"six days before are too few", SessionHours{},
-       std::vector<SessionHours>(6, AllBut({})), {}},
-      {"seven are enough", SessionHours{}, std::vector<SessionHours>(7, AllBut({})),
+      {"six days before are too few", SessionHours{}, std::vector<SessionHours>(6, AllBut({})), {}},
+      {"seven are enough",
+       SessionHours{},
+       std::vector<SessionHours>(7, AllBut({})),
        {{0, 23, 7, 7}}},
       // Hours 3 and 4 had sessions on 5 of 10 days before: half is not more
       // than half. Hours 5 and 6 on 6 of 10: named, with the fewest days.
@@ -64,7 +68,8 @@ TEST(QuietHoursTest, RunsOfTwoOrMoreEmptyHoursThatMostDaysBeforeHadSessionsIn) {
          day.answered_unstamped = 5;
          return day;
        }(),
-       busy, {{0, 23, 10, 10}}},
+       busy,
+       {{0, 23, 10, 10}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(QuietHours(c.day, c.before), c.named) << c.what;

@@ -93,8 +93,8 @@ void WriteNeedsALook(ReportFile& out, const TrendsReport& report) {
   const std::string day = report.spans.window.last.Text();
   SectionTitle(out, "Needs a Look: expected links and quiet hours of " + day);
   if (look.links_expected) {
-    FittedTable links({{"Expected Link", Kind::kName, kNodeWidth},
-                       {"Last Connected", Kind::kText}});
+    FittedTable links(
+        {{"Expected Link", Kind::kName, kNodeWidth}, {"Last Connected", Kind::kText}});
     for (const MissingLink& link : look.missing_links) {
       links.Row({link.node, link.last_day ? link.last_day->Text() : std::string("never seen")});
     }
@@ -110,8 +110,8 @@ void WriteNeedsALook(ReportFile& out, const TrendsReport& report) {
     FittedTable hours({{"Quiet Hours", Kind::kText, kLastDayWidth},
                        {"Days With Sessions There Before", Kind::kText}});
     for (const QuietHourRun& run : look.quiet_hours) {
-      hours.Row({HourRunText(run), "at least " + GroupedNumber(run.busy_days) + " of " +
-                                       GroupedNumber(run.days)});
+      hours.Row({HourRunText(run),
+                 "at least " + GroupedNumber(run.busy_days) + " of " + GroupedNumber(run.days)});
     }
     hours.Write(out);
     if (look.quiet_hours.empty()) out.Line(" No quiet hours.");

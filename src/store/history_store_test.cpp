@@ -177,8 +177,7 @@ TEST_F(HistoryStoreTest, ADaysHoursAreARowAnHourWithSessionsAndOneForTheUnstampe
                    std::to_string(query.Integer(2)) + " " + std::to_string(query.Integer(3)));
   }
   EXPECT_EQ(rows, (std::vector<std::string>{"2026-12-11 -1 0 5", "2026-12-11 0 3 1",
-                                            "2026-12-11 13 0 2",
-                                            "2026-12-11 23 1099511627776 0"}));
+                                            "2026-12-11 13 0 2", "2026-12-11 23 1099511627776 0"}));
   SqliteStatement marks =
       store.database().Prepare("SELECT day, rows FROM recorded_day WHERE mode = 'H' ORDER BY day");
   std::vector<std::string> recorded;
