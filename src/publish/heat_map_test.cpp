@@ -67,6 +67,10 @@ TEST(HeatMapTest, TheTableHasAColumnAnHourAndARowARecordedDay) {
   }
   head += "</tr></thead>\n<tbody>\n<tr><th scope=\"row\">2026-12-01</th><td class=\"n\">1</td>";
   EXPECT_NE(table.find(head), std::string::npos);
+  // The first day's row whole: 24 cells, then its end.
+  std::string row = "<tr><th scope=\"row\">2026-12-01</th><td class=\"n\">1</td>";
+  for (int h = 1; h < 24; ++h) row += "<td class=\"n\">0</td>";
+  EXPECT_NE(table.find(row + "</tr>\n"), std::string::npos);
   EXPECT_EQ(table.find("2026-12-02"), std::string::npos);
   EXPECT_TRUE(table.ends_with("</tr>\n</tbody>\n</table></div>\n"));
 }
