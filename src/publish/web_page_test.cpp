@@ -190,13 +190,13 @@ TEST(WebPageTest, ExpectedLinksNeedALookWithoutAHistoryAndQuietHoursWithOne) {
   // Without Link= and a history: no section, as ever.
   NeedsALook nothing;
   const std::string plain = WebPage({kPage, nullptr, &nodes, nullptr, nullptr, nullptr});
-  EXPECT_EQ(WebPage({kPage, nullptr, &nodes, nullptr, nullptr, nullptr, &nothing}), plain);
+  EXPECT_EQ(WebPage({kPage, nullptr, &nodes, nullptr, nullptr, nullptr, nullptr, &nothing}), plain);
   EXPECT_EQ(plain.find("id=\"problems\""), std::string::npos);
 
   NeedsALook links;
   links.links_expected = links.connections_known = true;
   links.missing_links = {{"1:3641/99", std::nullopt}, {"<b>x</b>", std::nullopt}};
-  std::string page = WebPage({kPage, nullptr, &nodes, nullptr, nullptr, nullptr, &links});
+  std::string page = WebPage({kPage, nullptr, &nodes, nullptr, nullptr, nullptr, nullptr, &links});
   EXPECT_NE(page.find("<li><a href=\"#problems\">Needs a look</a></li>"), std::string::npos);
   EXPECT_NE(page.find("<h3>Expected links not connected</h3>\n<ul>\n"
                       "<li><strong>1:3641/99</strong>, no connection</li>\n"
@@ -206,10 +206,10 @@ TEST(WebPageTest, ExpectedLinksNeedALookWithoutAHistoryAndQuietHoursWithOne) {
   EXPECT_EQ(page.find("id=\"hours\""), std::string::npos);
 
   links.missing_links.clear();
-  page = WebPage({kPage, nullptr, &nodes, nullptr, nullptr, nullptr, &links});
+  page = WebPage({kPage, nullptr, &nodes, nullptr, nullptr, nullptr, nullptr, &links});
   EXPECT_NE(page.find("<p>Every expected link connected.</p>"), std::string::npos);
   links.connections_known = false;
-  page = WebPage({kPage, nullptr, nullptr, nullptr, nullptr, nullptr, &links});
+  page = WebPage({kPage, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &links});
   EXPECT_NE(page.find("<p>No node tally of the day to check the expected links against.</p>"),
             std::string::npos);
 
@@ -223,7 +223,7 @@ TEST(WebPageTest, ExpectedLinksNeedALookWithoutAHistoryAndQuietHoursWithOne) {
                          {"1:3641/99", std::nullopt}};
   found.hours_known = true;
   found.quiet_hours = {{2, 5, 20, 25}};
-  page = WebPage({kPage, nullptr, &nodes, nullptr, nullptr, &history, &found});
+  page = WebPage({kPage, nullptr, &nodes, nullptr, nullptr, &history, nullptr, &found});
   const size_t expected =
       page.find("<li><strong>1:3641/20</strong>, last connected 2026-12-01</li>");
   const size_t silent = page.find("<h3>Silent links</h3>");
