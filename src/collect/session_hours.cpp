@@ -7,16 +7,16 @@ namespace hubtally {
 namespace {
 
 // A decimal digit's value, or -1.
-constexpr int Digit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
+constexpr int StampDigit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
 
 // The number of the two digits at `at` (which the caller has checked lies
 // within the text), or -1.
-int TwoDigitsAt(std::string_view text, size_t at) {
-  const int tens = Digit(text[at]), ones = Digit(text[at + 1]);
+int StampTwoDigits(std::string_view text, size_t at) {
+  const int tens = StampDigit(text[at]), ones = StampDigit(text[at + 1]);
   return tens < 0 || ones < 0 ? -1 : tens * 10 + ones;
 }
 
-bool IsMonthName(std::string_view name) {
+bool IsStampMonth(std::string_view name) {
   static constexpr std::array<std::string_view, 12> kMonths = {
       "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   return std::find(kMonths.begin(), kMonths.end(), name) != kMonths.end();
@@ -26,31 +26,31 @@ bool IsMonthName(std::string_view name) {
 // HH:MM:SS), after "+ 2026.12.11" or "+ Dec 11" ("+ Dec  1"); 0 when the
 // line begins with neither. Only the bytes it returns a place before are
 // read, and the line is long enough for the time after it.
-size_t TimeAfterDate(std::string_view line) {
+size_t StampTimeAt(std::string_view line) {
   constexpr size_t kNumericTime = 12, kNamedTime = 8;
   if (line.size() < kNamedTime + 9 || line[0] != '+' || line[1] != ' ') return 0;
-  if (Digit(line[2]) >= 0) {
-    if (line.size() < kNumericTime + 9 || Digit(line[3]) < 0 || Digit(line[4]) < 0 ||
-        Digit(line[5]) < 0 || line[6] != '.' || line[9] != '.') {
+  if (StampDigit(line[2]) >= 0) {
+    if (line.size() < kNumericTime + 9 || StampDigit(line[3]) < 0 || StampDigit(line[4]) < 0 ||
+        StampDigit(line[5]) < 0 || line[6] != '.' || line[9] != '.') {
       return 0;
     }
-    const int month = TwoDigitsAt(line, 7), day = TwoDigitsAt(line, 10);
+    const int month = StampTwoDigits(line, 7), day = StampTwoDigits(line, 10);
     return month >= 1 && month <= 12 && day >= 1 && day <= 31 ? kNumericTime : 0;
   }
-  if (!IsMonthName(line.substr(2, 3)) || line[5] != ' ') return 0;
-  const int day = line[6] == ' ' ? Digit(line[7]) : TwoDigitsAt(line, 6);
+  if (!IsStampMonth(line.substr(2, 3)) || line[5] != ' ') return 0;
+  const int day = line[6] == ' ' ? StampDigit(line[7]) : StampTwoDigits(line, 6);
   return day >= 1 && day <= 31 ? kNamedTime : 0;
 }
 
 }  // namespace
 
 std::optional<int32_t> StampHour(std::string_view line) {
-  const size_t at = TimeAfterDate(line);
+  const size_t at = StampTimeAt(line);
   if (at == 0 || line[at] != ' ' || line[at + 3] != ':' || line[at + 6] != ':') {
     return std::nullopt;
   }
-  const int hour = TwoDigitsAt(line, at + 1), minute = TwoDigitsAt(line, at + 4),
-            second = TwoDigitsAt(line, at + 7);
+  const int hour = StampTwoDigits(line, at + 1), minute = StampTwoDigits(line, at + 4),
+            second = StampTwoDigits(line, at + 7);
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 60) {
     return std::nullopt;
   }

@@ -7,7 +7,7 @@
 namespace hubtally {
 namespace {
 
-std::string TwoDigits(int32_t n) {
+std::string ClockDigits(int32_t n) {
   return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
 }
 
@@ -100,7 +100,7 @@ NeedsALook ReadNeedsALook(HistoryStore& store, CalendarDay day, const LinkCheck&
 }
 
 std::string HourRunText(const QuietHourRun& run) {
-  return TwoDigits(run.first) + ":00 to " + TwoDigits(run.last) + ":59";
+  return ClockDigits(run.first) + ":00 to " + ClockDigits(run.last) + ":59";
 }
 
 }  // namespace hubtally

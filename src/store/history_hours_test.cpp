@@ -9,7 +9,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-const CalendarDay kDay = *CalendarDay::FromDate(2026, 12, 11);
+const CalendarDay kHoursDay = *CalendarDay::FromDate(2026, 12, 11);
 
 TEST(HistoryHoursTest, EachRecordedDaysHoursAsTheyWereRecorded) {
   TempDir dir;
@@ -20,11 +20,11 @@ TEST(HistoryHoursTest, EachRecordedDaysHoursAsTheyWereRecorded) {
   first.polled[23] = 9;
   first.answered_unstamped = 2;
   first.polled_unstamped = 3;
-  store.Record(kDay, first);
-  store.Record(kDay.Plus(2), SessionHours{});  // recorded without a session
+  store.Record(kHoursDay, first);
+  store.Record(kHoursDay.Plus(2), SessionHours{});  // recorded without a session
   SessionHours later;
   later.answered[12] = 1;
-  store.Record(kDay.Plus(5), later);
+  store.Record(kHoursDay.Plus(5), later);
   // Rows a sysop's tool wrote: an hour that is none, and a day without its mark.
   store.database().Execute(
       "INSERT INTO hour_day(day, hour, answered, polled) VALUES ('2026-12-12', 5, 7, 7);"
@@ -34,34 +34,34 @@ TEST(HistoryHoursTest, EachRecordedDaysHoursAsTheyWereRecorded) {
   later.answered_unstamped = 1;
   later.polled_unstamped = 1;
 
-  const std::vector<DayHours> days = HoursPerDay(store, {kDay, kDay.Plus(5)});
+  const std::vector<DayHours> days = HoursPerDay(store, {kHoursDay, kHoursDay.Plus(5)});
   ASSERT_EQ(days.size(), 3u);
-  EXPECT_EQ(days[0].day, kDay);
+  EXPECT_EQ(days[0].day, kHoursDay);
   EXPECT_EQ(days[0].hours, first);
-  EXPECT_EQ(days[1].day, kDay.Plus(2));
+  EXPECT_EQ(days[1].day, kHoursDay.Plus(2));
   EXPECT_EQ(days[1].hours, SessionHours{});
-  EXPECT_EQ(days[2].day, kDay.Plus(5));
+  EXPECT_EQ(days[2].day, kHoursDay.Plus(5));
   EXPECT_EQ(days[2].hours, later);
   // A range holds only its own days.
-  const std::vector<DayHours> middle = HoursPerDay(store, {kDay.Plus(1), kDay.Plus(4)});
+  const std::vector<DayHours> middle = HoursPerDay(store, {kHoursDay.Plus(1), kHoursDay.Plus(4)});
   ASSERT_EQ(middle.size(), 1u);
-  EXPECT_EQ(middle[0].day, kDay.Plus(2));
-  EXPECT_TRUE(HoursPerDay(store, {kDay.Plus(6), kDay.Plus(9)}).empty());
+  EXPECT_EQ(middle[0].day, kHoursDay.Plus(2));
+  EXPECT_TRUE(HoursPerDay(store, {kHoursDay.Plus(6), kHoursDay.Plus(9)}).empty());
 }
 
 TEST(HistoryHoursTest, TheNodesThatConnectedOnADayAndTheLastDayBeforeOne) {
   TempDir dir;
   HistoryStore store(dir / "history.db", milliseconds(0));
   std::vector<NodeTally> nodes = {{"1:1/1", 2, 0, 0, 0, 0}, {"1:1/2", 0, 3, 0, 0, 0}};
-  store.Record(kDay, std::span<const NodeTally>(nodes));
+  store.Record(kHoursDay, std::span<const NodeTally>(nodes));
   bool recorded = false;
-  EXPECT_EQ(NodesConnectedOn(store, kDay, recorded), std::vector<std::string>{"1:1/1"});
+  EXPECT_EQ(NodesConnectedOn(store, kHoursDay, recorded), std::vector<std::string>{"1:1/1"});
   EXPECT_TRUE(recorded);
-  EXPECT_TRUE(NodesConnectedOn(store, kDay.Plus(1), recorded).empty());
+  EXPECT_TRUE(NodesConnectedOn(store, kHoursDay.Plus(1), recorded).empty());
   EXPECT_FALSE(recorded);
-  EXPECT_EQ(LastConnectedBefore(store, "1:1/1", kDay.Plus(3)), kDay);
-  EXPECT_EQ(LastConnectedBefore(store, "1:1/1", kDay), std::nullopt);  // before it, not on it
-  EXPECT_EQ(LastConnectedBefore(store, "1:1/2", kDay.Plus(3)), std::nullopt);
+  EXPECT_EQ(LastConnectedBefore(store, "1:1/1", kHoursDay.Plus(3)), kHoursDay);
+  EXPECT_EQ(LastConnectedBefore(store, "1:1/1", kHoursDay), std::nullopt);  // before it, not on it
+  EXPECT_EQ(LastConnectedBefore(store, "1:1/2", kHoursDay.Plus(3)), std::nullopt);
 }
 
 }  // namespace
