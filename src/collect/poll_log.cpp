@@ -26,11 +26,12 @@ void ReadPollLog(LineReader& log, const std::atomic<bool>& cancel, LogCounts& co
   std::optional<PollLogCounter> nodes;
   if (!counts.nodes.empty()) nodes.emplace(counts.nodes.front());
   const bool listed = counts.mailers || counts.addresses;
+  SessionHours* const hours = counts.hours ? &*counts.hours : nullptr;
   ForEachLine(log, cancel, [&](std::string_view line) {
     if (listed && !counts.list_dates.Complete()) counts.list_dates.Look(line);
     const uint32_t marks = classifier.Classify(log, line);
     if (nodes) nodes->Line(line, marks);
-    if (counts.hours && (marks & kPolling)) CountPolled(line, *counts.hours);
+    if (hours != nullptr && (marks & kPolling)) CountPolled(line, *hours);
     if (counts.mailers && (marks & kPollMailerLine)) counts.mailers->CountLine(line);
     if (counts.addresses && (marks & kPollAddressLine)) counts.addresses->CountLine(line);
   });

@@ -89,13 +89,14 @@ void ReadServerLog(LineReader& log, const std::atomic<bool>& cancel, LogCounts& 
   std::optional<ServerLogCounter> nodes;
   if (!counts.nodes.empty()) nodes.emplace(counts.nodes);
   const bool listed = counts.mailers || counts.addresses;
+  SessionHours* const hours = counts.hours ? &*counts.hours : nullptr;
   ForEachLine(log, cancel, [&](std::string_view line) {
     if (listed && !counts.list_dates.Complete()) counts.list_dates.Look(line);
     uint32_t keys = 0;
     const uint32_t marks =
         classifier.Classify(log, line, [&](size_t at) { keys |= InstanceKeyAt(line, at); });
     if (nodes && (marks & ~(kMailerLine | kAddressLine))) nodes->Line(line, marks, keys, classifier);
-    if (counts.hours && (marks & kAuthenticating)) CountAnswered(line, *counts.hours);
+    if (hours != nullptr && (marks & kAuthenticating)) CountAnswered(line, *hours);
     if (counts.mailers && (marks & kMailerLine)) counts.mailers->CountLine(line);
     if (counts.addresses && (marks & kAddressLine)) counts.addresses->CountLine(line);
   });
