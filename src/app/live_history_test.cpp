@@ -149,7 +149,7 @@ void RecordABackupDay(const TempDir& dir, CalendarDay day, int threads) {
   const Options options;
   const PageTexts texts{"Linden Creek BBS", {"2.0.0.0", "Linux/64"}};
   history.RecordBackupDay({settings, options, texts, dir.path(), log}, outcome);
-  EXPECT_TRUE(history.WriteTrendsReport(texts, 7));
+  EXPECT_TRUE(history.WriteTrendsReport(texts, 7, {}));
   history.CommitBackupDay(log);
   EXPECT_FALSE(problems.any());
 }
