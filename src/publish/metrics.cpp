@@ -164,10 +164,10 @@ std::string MetricsText(const MetricsInput& in) {
   }
   if (in.session_hours) AppendSessions(out, *in.session_hours);
   if (in.quiet_hours) {
-    AppendFamily(out, "hubtally_quiet_hours",
+    AppendFamily(out, "hubtally_quiet_hour_slots",
                  "Hours of the backup day with no session where the 28 days before mostly "
                  "had some, in runs of at least two.");
-    AppendSample(out, "hubtally_quiet_hours", {}, *in.quiet_hours);
+    AppendSample(out, "hubtally_quiet_hour_slots", {}, *in.quiet_hours);
   }
   AppendFamily(out, "hubtally_last_run_timestamp_seconds",
                "When the last run ended, in seconds since 1970.");

@@ -20,7 +20,7 @@
 //       `hubtally_link_expected unless on(node) hubtally_node_connections > 0`
 //   hubtally_sessions{hour="00".."23",kind="answered|polled"}
 //       the N mode's sessions by the hour of their stamps, with a day history
-//   hubtally_quiet_hours
+//   hubtally_quiet_hour_slots
 //       the hours of the backup day the quiet-hours rule names, with a day
 //       history whose trends report was made
 //   hubtally_last_run_timestamp_seconds, hubtally_last_run_success (1 for a run

@@ -147,14 +147,14 @@ TEST(MetricsTest, ExpectedLinksSessionsByHourAndQuietHours) {
         "hubtally_sessions{hour=\"" + hour + "\",kind=\"polled\"} " + (h == 23 ? "2" : "0") + "\n";
   }
   want +=
-      "# HELP hubtally_quiet_hours Hours of the backup day with no session where the 28 days "
-      "before mostly had some, in runs of at least two.\n# TYPE hubtally_quiet_hours gauge\n"
-      "hubtally_quiet_hours 4\n" +
+      "# HELP hubtally_quiet_hour_slots Hours of the backup day with no session where the 28 days "
+      "before mostly had some, in runs of at least two.\n# TYPE hubtally_quiet_hour_slots gauge\n"
+      "hubtally_quiet_hour_slots 4\n" +
       kRunFamilies;
   EXPECT_EQ(text, want);
   // None named is a 0, not a missing family.
   EXPECT_NE(MetricsText({nullptr, nullptr, nullptr, nullptr, true, 0, 0, nullptr, nullptr, 0})
-                .find("\nhubtally_quiet_hours 0\n"),
+                .find("\nhubtally_quiet_hour_slots 0\n"),
             std::string::npos);
 }
 

@@ -419,7 +419,7 @@ TEST(HistoryLiveRunTest, AnOutageOfHoursThatTheDaysBeforeHadSessionsInNeedsALook
                       "data-sessions=\"2\""),
             std::string::npos);
   const std::string metrics = dir.Read("hubtally.prom");
-  EXPECT_NE(metrics.find("\nhubtally_quiet_hours 3\n"), std::string::npos);
+  EXPECT_NE(metrics.find("\nhubtally_quiet_hour_slots 3\n"), std::string::npos);
   EXPECT_NE(metrics.find("\nhubtally_sessions{hour=\"10\",kind=\"answered\"} 0\n"),
             std::string::npos);
   EXPECT_NE(metrics.find("\nhubtally_sessions{hour=\"00\",kind=\"polled\"} 2\n"),

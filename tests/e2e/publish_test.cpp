@@ -182,7 +182,7 @@ TEST(PublishTest, ExpectedLinksNeedALookFromTheFirstNightWithoutAHistory) {
   }
   // The hours and the quiet hours come with the history.
   EXPECT_EQ(metrics.find("hubtally_sessions"), std::string::npos);
-  EXPECT_EQ(metrics.find("hubtally_quiet_hours"), std::string::npos);
+  EXPECT_EQ(metrics.find("hubtally_quiet_hour_slots"), std::string::npos);
 }
 
 TEST(PublishTest, KeysAbsentOrEmptyWriteNothingNew) {
