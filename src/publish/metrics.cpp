@@ -159,7 +159,9 @@ std::string MetricsText(const MetricsInput& in) {
   if (in.nodes) AppendNodes(out, *in.nodes);
   if (in.mailers) AppendMailers(out, *in.mailers);
   if (in.addresses) AppendAddresses(out, *in.addresses);
-  if (in.expected_links && !in.expected_links->empty()) {
+  // With the node families only: a run without the N mode writes no
+  // connections for the alert to hold the expected links against.
+  if (in.nodes && in.expected_links && !in.expected_links->empty()) {
     AppendExpectedLinks(out, *in.expected_links);
   }
   if (in.session_hours) AppendSessions(out, *in.session_hours);

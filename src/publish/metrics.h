@@ -17,7 +17,8 @@
 //       every address and network announced, one series each
 //   hubtally_link_expected{node}
 //       1 for each expected link (Link=), so that an alert can ask
-//       `hubtally_link_expected unless on(node) hubtally_node_connections > 0`
+//       `hubtally_link_expected unless on(node) hubtally_node_connections > 0`;
+//       with the N mode's families only
 //   hubtally_sessions{hour="00".."23",kind="answered|polled"}
 //       the N mode's sessions by the hour of their stamps, with a day history
 //   hubtally_quiet_hour_slots

@@ -128,12 +128,21 @@ TEST(MetricsTest, ExpectedLinksSessionsByHourAndQuietHours) {
   hours.answered[0] = 3;
   hours.polled[23] = 2;
   hours.answered_unstamped = 7;  // in no hour, and no series
-  const std::string text =
-      MetricsText({nullptr, nullptr, nullptr, nullptr, true, 1797367976, 0.052, &links, &hours, 4});
+  // The links go with the node families: without the N mode's connections
+  // to hold them against, none.
+  EXPECT_EQ(MetricsText({nullptr, nullptr, nullptr, nullptr, true, 1797367976, 0.052, &links}),
+            kRunFamilies);
+  const NodeReport no_nodes;
+  std::string node_families =
+      MetricsText({nullptr, &no_nodes, nullptr, nullptr, true, 1797367976, 0.052});
+  node_families.resize(node_families.size() - kRunFamilies.size());
+  const std::string text = MetricsText(
+      {nullptr, &no_nodes, nullptr, nullptr, true, 1797367976, 0.052, &links, &hours, 4});
   const std::string sessions_help =
       "# HELP hubtally_sessions Sessions in each hour of the day by their time stamps: answered "
       "by the board's server, or polls it made.\n# TYPE hubtally_sessions gauge\n";
   std::string want =
+      node_families +
       "# HELP hubtally_link_expected 1 for each link expected to connect every day (Link= in "
       "qvx.ini).\n# TYPE hubtally_link_expected gauge\n"
       "hubtally_link_expected{node=\"1:3641/20\"} 1\n"
