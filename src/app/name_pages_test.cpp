@@ -112,7 +112,7 @@ TEST_F(NamePagesTest, EveryPageWrittenTheFoldersMadeAndOnlyPagesOfNamesGoneRemov
     if (threads == 3) {  // the second night keeps what the first wrote beside each page
       expected["nodes/.1-3A2-2F3.html.previous"] = "page 1";
       expected["nodes/.B.html.previous"] = "page 1";
-      expected["echoes/.GENERAL.html.previous"] = "page 1";
+      // The echo's page, the same bytes again, is left as it was: nothing kept.
     }
     EXPECT_EQ(PagesTree(run_.dir / "www"), expected);
   }

@@ -123,6 +123,26 @@ int OpenKeptFileForWriting(const std::string& path) {
   return -1;
 }
 
+// Whether the file `path` holds exactly `contents`, read to its end.
+bool FileHolds(const std::string& path, std::string_view contents) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  // One byte more than `contents`, so that a file grown since it was
+  // looked at does not pass for it.
+  std::string held(contents.size() + 1, '\0');
+  size_t got = 0;
+  bool readable = true;
+  while (got < held.size()) {
+    const ssize_t n = ::read(fd, held.data() + got, held.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) readable = false;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  return readable && std::string_view(held.data(), got) == contents;
+}
+
 }  // namespace
 
 std::string PreviousName(std::string_view name) {
@@ -146,11 +166,16 @@ int WriteFileKeepingPrevious(const std::string& path, std::string_view contents,
   const std::string kept = directory + PreviousName(name);
   // A directory at the name stays, as a rename over it would leave it.
   struct stat st;
-  if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
+  const bool there = ::lstat(target.c_str(), &st) == 0;
+  if (there && S_ISDIR(st.st_mode)) return EISDIR;
 
   // The mode of a new file, once: the umask can only be read by setting it,
   // which other threads writing files at the same moment must not see.
   static const mode_t kMode = NewFileMode();
+  if (there && S_ISREG(st.st_mode) && (st.st_mode & 07777) == kMode &&
+      static_cast<size_t>(st.st_size) == contents.size() && FileHolds(target, contents)) {
+    return 0;
+  }
   int fd = OpenKeptFileForWriting(kept);
   if (fd < 0) return errno;
   int error = WriteAll(fd, contents);

@@ -41,6 +41,12 @@ int WriteFileAtomically(const std::string& path, std::string_view contents,
 // one made the next time); `exchange` can be set so that every machine runs
 // the way such a file system takes. Returns 0 or the error number of the
 // step that failed; the file then stays as it was.
+//
+// A file at the name that already holds exactly `contents`, with the mode a
+// write gives it, is left as it is (read, not written): a run that makes the
+// same pages again (a second run on the same day) then costs a read of each
+// instead of its writing, and a web server's Last-Modified of the page stays
+// the time its bytes last changed.
 // A rename of `from` to `to`: 0, or the error number.
 using RenameStep = int (*)(const char* from, const char* to);
 // The kernel's swap of two names (renameat2 with RENAME_EXCHANGE): 0, or

@@ -267,6 +267,56 @@ TEST(AtomicFileTest, AFileWrittenAgainKeepsWhatItReplacedAndWritesOverThatNext) 
                                    {"stats.html", "new"}, {".stats.html.previous", "old"}}));
 }
 
+TEST(AtomicFileTest, AFileThatHoldsTheBytesAlreadyIsLeftAsItIs) {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  const mode_t written_mode = 0666 & ~mask;
+  // What is at the name before the write of "same bytes": whether the write
+  // leaves it (its inode stays, the kept file is not written over).
+  struct Case {
+    const char* what;
+    std::string held;
+    mode_t mode;
+    bool left;
+  } cases[] = {
+      {"the same bytes", "same bytes", written_mode, true},
+      {"the same bytes under another mode", "same bytes", written_mode & ~0044, false},
+      {"as many other bytes", "same bytez", written_mode, false},
+      {"the bytes and more", "same bytes and more", written_mode, false},
+      {"fewer bytes", "same", written_mode, false},
+      {"nothing", "", written_mode, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string page = dir / "page.html";
+    ASSERT_EQ(WriteFileKeepingPrevious(page, "older"), 0);
+    ASSERT_EQ(WriteFileKeepingPrevious(page, c.held), 0);
+    ASSERT_EQ(::chmod(page.c_str(), c.mode), 0);
+    const ino_t inode = InodeAt(page);
+    ASSERT_EQ(WriteFileKeepingPrevious(page, "same bytes"), 0);
+    EXPECT_EQ(InodeAt(page) == inode, c.left);
+    EXPECT_EQ(Tree(dir.path()),
+              (std::map<std::string, std::string>{
+                  {"page.html", "same bytes"},
+                  {".page.html.previous", c.left ? "older" : c.held}}));
+    struct stat st;
+    ASSERT_EQ(::stat(page.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, written_mode);
+  }
+
+  // Through a link, the target is compared and stays; the link too.
+  TempDir dir;
+  dir.Write("target.html", "same bytes");
+  ASSERT_EQ(::chmod((dir / "target.html").c_str(), written_mode), 0);
+  fs::create_symlink("target.html", dir / "page.html");
+  const ino_t inode = InodeAt(dir / "target.html");
+  ASSERT_EQ(WriteFileKeepingPrevious(dir / "page.html", "same bytes"), 0);
+  EXPECT_EQ(InodeAt(dir / "target.html"), inode);
+  EXPECT_EQ(fs::read_symlink(dir / "page.html"), "target.html");
+  EXPECT_FALSE(fs::exists(dir / ".target.html.previous"));
+}
+
 TEST(AtomicFileTest, WhereNamesCannotBeSwappedTheKeptFileIsRenamedOverTheFile) {
   TempDir dir;
   const std::string page = dir / "page.html";
