@@ -1,10 +1,10 @@
 #include "publish/svg_chart.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <string_view>
 
+#include "publish/coordinate_text.h"
 #include "publish/html_text.h"
 
 namespace hubtally {
@@ -17,15 +17,6 @@ constexpr double kWidth = 400;
 constexpr double kTitleY = 18;
 constexpr double kLegendY = 38;
 constexpr size_t kSeriesClasses = 3;  // s0, s1, s2 in the style sheet
-
-// A coordinate, with one decimal at most.
-void AppendCoordinate(std::string& out, double value) {
-  char text[32];
-  auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
-  std::string_view written(text, static_cast<size_t>(end - text));
-  if (written.ends_with(".0")) written.remove_suffix(2);
-  out.append(written);
-}
 
 // A text element; `attributes` are the element's own, written as given.
 void AppendText(std::string& out, double x, double y, std::string_view attributes,
