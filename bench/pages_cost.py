@@ -4,13 +4,17 @@
 Usage: pages_cost.py BEFORE AFTER BOARD HISTORY RUN_DIR RUNS [RUNNER...]
 
 Times `hubtally E1 N M T` on the board with History= (a fresh copy of the
-history HISTORY, a year of days, say) and WebPage= in its qvx.ini, three
+history HISTORY, a year of days, say) and WebPage= in its qvx.ini, four
 ways, alternating run by run so that other work on the machine weighs on
 all alike, each from a fresh run directory as bench/run prepares it:
 
   - BEFORE, a build that writes no node or echo pages;
-  - AFTER, with the pages a run of AFTER wrote in place, as a nightly run
-    finds last night's (each page then replaces one);
+  - AFTER, with last night's pages in place, as a nightly run finds them:
+    the pages a run of AFTER wrote, each with its last byte changed (a
+    night later every page differs, in its day range and charts at least),
+    so each is read back in full and then replaced;
+  - AFTER, with the very pages it writes in place, as a second run on the
+    same day finds them (each left as it is, being the same);
   - AFTER into empty folders, as the first night with the pages.
 
 Prints a Markdown table of the medians (and the fastest run) of the wall
@@ -55,8 +59,19 @@ def main():
     shutil.copytree(os.path.join(run, "www"), pages, symlinks=True)
     count = sum(f.endswith(".html") for d in ("nodes", "echoes")
                 for f in os.listdir(os.path.join(pages, d)))
+    last_night = run + ".last-night"
+    shutil.rmtree(last_night, ignore_errors=True)
+    shutil.copytree(pages, last_night, symlinks=True)
+    for d in ("nodes", "echoes"):
+        for f in os.listdir(os.path.join(last_night, d)):
+            if f.endswith(".html"):
+                with open(os.path.join(last_night, d, f), "r+b") as page:
+                    page.seek(-1, os.SEEK_END)
+                    page.write(b" ")
 
-    ways = [("before: no pages", before, None), ("after: last night's pages in place", after, pages),
+    ways = [("before: no pages", before, None),
+            ("after: last night's pages in place", after, last_night),
+            ("after: a second run, the same pages in place", after, pages),
             ("after: the first night, empty folders", after, None)]
     times = {name: [] for name, _, _ in ways}
     for i in range(runs + 1):  # the first round warms up
@@ -68,6 +83,7 @@ def main():
                 times[name].append(result)
     shutil.rmtree(run, ignore_errors=True)
     shutil.rmtree(pages, ignore_errors=True)
+    shutil.rmtree(last_night, ignore_errors=True)
 
     def summary(name):
         wall = [t[0] for t in times[name]]
