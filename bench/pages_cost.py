@@ -12,7 +12,8 @@ all alike, each from a fresh run directory as bench/run prepares it:
   - AFTER, with last night's pages in place, as a nightly run finds them:
     the pages a run of AFTER wrote, each with its last byte changed (a
     night later every page differs, in its day range and charts at least),
-    so each is read back in full and then replaced;
+    so each is read back in full and then replaced, and the night before's
+    kept beside each;
   - AFTER, with the very pages it writes in place, as a second run on the
     same day finds them (each left as it is, being the same);
   - AFTER into empty folders, as the first night with the pages.
@@ -65,7 +66,10 @@ def main():
     for d in ("nodes", "echoes"):
         for f in os.listdir(os.path.join(last_night, d)):
             if f.endswith(".html"):
-                with open(os.path.join(last_night, d, f), "r+b") as page:
+                # The night before's page, kept beside it as a night's run leaves it.
+                path = os.path.join(last_night, d, f)
+                shutil.copy2(path, os.path.join(last_night, d, "." + f + ".previous"))
+                with open(path, "r+b") as page:
                     page.seek(-1, os.SEEK_END)
                     page.write(b" ")
 

@@ -64,6 +64,10 @@ void ReportPageProblem(OutputProblems& problems, const std::string& text) {
   problems.Report(text, " ERROR: " + text);
 }
 
+// Room for a page of 90 days of a name (about 20 to 26 kB), so that its
+// buffer is not moved as it grows.
+constexpr size_t kPageBytesReserved = 32 * 1024;
+
 // Makes and writes one page: its error, 0 once written; nothing when the
 // page was left alone because a page of its folder failed before (a full disk,
 // most likely), which keeps the rest of the folder as it is. Memory that
@@ -72,6 +76,7 @@ std::optional<int> WritePage(const PageJob& job, const NamePageFrame& frame,
                              const NameHistories& histories) {
   if (job.folder->failed) return std::nullopt;
   std::string page;
+  page.reserve(kPageBytesReserved);
   if (job.node != nullptr) {
     AppendNodePage(page, frame, histories.node_days_recorded, *job.node);
   } else {

@@ -123,24 +123,29 @@ int OpenKeptFileForWriting(const std::string& path) {
   return -1;
 }
 
-// Whether the file `path` holds exactly `contents`, read to its end.
+// Whether the file `path` holds exactly `contents`: read a part at a time,
+// up to the first part that differs (a night's new page mostly differs in
+// its first part already) and, when all are the same, to its end.
 bool FileHolds(const std::string& path, std::string_view contents) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  // One byte more than `contents`, so that a file grown since it was
-  // looked at does not pass for it.
-  std::string held(contents.size() + 1, '\0');
-  size_t got = 0;
-  bool readable = true;
-  while (got < held.size()) {
-    const ssize_t n = ::read(fd, held.data() + got, held.size() - got);
+  constexpr size_t kPart = 16 * 1024;
+  std::vector<char> part(kPart);
+  bool same = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, part.data(), part.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) readable = false;
+    if (n < 0) same = false;
     if (n <= 0) break;
-    got += static_cast<size_t>(n);
+    const std::string_view got(part.data(), static_cast<size_t>(n));
+    if (!contents.starts_with(got)) {  // also a file grown since it was looked at
+      same = false;
+      break;
+    }
+    contents.remove_prefix(got.size());
   }
   ::close(fd);
-  return readable && std::string_view(held.data(), got) == contents;
+  return same && contents.empty();
 }
 
 }  // namespace

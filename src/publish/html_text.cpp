@@ -52,10 +52,22 @@ size_t AppendOneChar(std::string& out, std::string_view text) {
   return 1;
 }
 
+// A byte that stands for itself in HTML text: printable ASCII that is no
+// markup. Most of a page's texts are nothing else, and go in one append.
+bool IsPlainByte(char c) {
+  return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+}
+
 }  // namespace
 
 void AppendHtmlText(std::string& out, std::string_view text) {
-  while (!text.empty()) text.remove_prefix(AppendOneChar(out, text));
+  while (!text.empty()) {
+    const size_t plain =
+        static_cast<size_t>(std::find_if_not(text.begin(), text.end(), IsPlainByte) - text.begin());
+    out.append(text.substr(0, plain));
+    text.remove_prefix(plain);
+    if (!text.empty()) text.remove_prefix(AppendOneChar(out, text));
+  }
 }
 
 void AppendHtmlTextCut(std::string& out, std::string_view text, size_t max_chars) {
