@@ -157,15 +157,23 @@ void LiveHistory::StartReadingAhead() {
   reading_ahead_ = workers_.Submit([path = path_, day = day_, plan] {
     return ReadPast(path, day, plan.days, plan.for_page);
   });
+  if (plan.for_page) {
+    reading_names_ahead_ =
+        workers_.Submit([path = path_, day = day_] { return ReadNamesPast(path, day); });
+  }
+}
+
+NameHistories LiveHistory::ReadNamesPast(const std::string& path, CalendarDay day) {
+  HistoryStore store = HistoryStore::ForReading(path, kHistoryBusyTimeout);
+  return ReadNameHistoriesBeforeLastDay(store, NamePageRange(day));
 }
 
 LiveHistory::PastDays LiveHistory::ReadPast(const std::string& path, CalendarDay day, int32_t days,
                                             bool for_page) {
   HistoryStore store = HistoryStore::ForReading(path, kHistoryBusyTimeout);
-  PastDays past{days, ReadTrendsBeforeLastDay(store, day, days), std::nullopt, std::nullopt};
+  PastDays past{days, ReadTrendsBeforeLastDay(store, day, days), std::nullopt};
   if (for_page) {
     past.page_days = PageDaysBefore(store, day);
-    past.name_days = ReadNameHistoriesBeforeLastDay(store, NamePageRange(day));
   }
   return past;
 }
@@ -230,8 +238,16 @@ std::optional<NameHistories> LiveHistory::NamePageDays() {
   HistoryStore* store = Store();
   if (store == nullptr) return std::nullopt;
   try {
-    const PastDays* past = ReadAhead();
-    if (past != nullptr && past->name_days) return ReadNameHistories(*store, *past->name_days);
+    std::optional<NameHistories> past;
+    if (reading_names_ahead_.valid()) {
+      try {
+        past = std::move(reading_names_ahead_.Get());
+      } catch (...) {
+        // Read here instead, as for ReadAhead.
+      }
+      reading_names_ahead_ = {};
+    }
+    if (past) return ReadNameHistories(*store, *past);
     return ReadNameHistories(*store, NamePageRange(day_));
   } catch (const DatabaseError& error) {
     Fail(error);

@@ -66,7 +66,8 @@ class LiveHistory {
   // Once the first mode is done, reads what the trends report over `days`
   // days (and with `for_page` the web page) shows of the days before the
   // backup day, as a task on the run's executor with a connection of its
-  // own, while the later modes run. Only with more than one thread: on one,
+  // own, while the later modes run; with `for_page` the node and echo
+  // pages' days too, in a second such task. Only with more than one thread: on one,
   // the task would run at the report's turn all the same. Whatever it fails
   // to read, the report reads itself at its turn; it never reports a problem.
   void ReadPastAhead(int32_t days, bool for_page);
@@ -99,9 +100,12 @@ class LiveHistory {
     int32_t days = 0;  // the trends report's window
     TrendsBeforeLastDay trends;
     std::optional<std::vector<DayTotals>> page_days;
-    std::optional<NameHistories> name_days;  // before the backup day
   };
   static PastDays ReadPast(const std::string& path, CalendarDay day, int32_t days, bool for_page);
+  // The names' days before the backup day, for their pages: a task of its
+  // own beside ReadPast's, so that once the modes are done the two run on
+  // two threads, the caller's helping (Future::Get), not one after the other.
+  static NameHistories ReadNamesPast(const std::string& path, CalendarDay day);
   // Folds the days earlier runs left in the write-ahead log into the
   // database file, on a connection of its own. Whether it could.
   static bool FoldTheLog(const std::string& path);
@@ -145,6 +149,7 @@ class LiveHistory {
   Future<bool> folding_;
   Future<PastDays> reading_ahead_;
   std::optional<PastDays> read_ahead_;
+  Future<NameHistories> reading_names_ahead_;
   bool failed_ = false;
 };
 
