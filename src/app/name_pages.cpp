@@ -66,7 +66,7 @@ void ReportPageProblem(OutputProblems& problems, const std::string& text) {
 
 // Room for a page of 90 days of a name (about 20 to 26 kB), so that its
 // buffer is not moved as it grows.
-constexpr size_t kPageBytesReserved = 32 * 1024;
+constexpr size_t kPageBytesReserved = size_t{32} * 1024;
 
 // Makes and writes one page: its error, 0 once written; nothing when the
 // page was left alone because a page of its folder failed before (a full disk,

@@ -129,7 +129,7 @@ int OpenKeptFileForWriting(const std::string& path) {
 bool FileHolds(const std::string& path, std::string_view contents) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  constexpr size_t kPart = 16 * 1024;
+  constexpr size_t kPart = size_t{16} * 1024;
   std::vector<char> part(kPart);
   bool same = true;
   for (;;) {
