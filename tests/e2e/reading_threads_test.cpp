@@ -13,32 +13,13 @@
 #include <string>
 
 #include "support/board_run.h"
+#include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 
 namespace hubtally {
 namespace {
 
 namespace fs = std::filesystem;
-
-// An environment variable set for the length of a scope.
-class Variable {
- public:
-  Variable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~Variable() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // A server log whose few megabytes hold the counts of every instance on
 // every line: more than a reading keeps in memory, so that they go to its
@@ -91,8 +72,8 @@ TEST(ReadingThreadsTest, OneThreadAndFourLeaveTheSameRunDirectoryAndStatus) {
       Untar(std::string(HUBTALLY_SOURCE_DIR) + "/tests/conformance/busy-hub-7/board.tar",
             dir.path());
       fault.make(dir);
-      Variable threads("HUBTALLY_THREADS", k == 0 ? "1" : "4");
-      std::optional<Variable> tmpdir;
+      ScopedVariable threads("HUBTALLY_THREADS", k == 0 ? "1" : "4");
+      std::optional<ScopedVariable> tmpdir;
       if (fault.tmpdir) tmpdir.emplace("TMPDIR", dir / *fault.tmpdir);
       results[k] = RunHubtally(dir.path(), args);
       // A link to what cannot be read goes before the trees are compared.
