@@ -17,12 +17,12 @@ the differences within each round). Each --setting LINE goes into the qvx.ini
 of the runs with a history (WebPage=www/index.html, say).
 """
 import os
-import resource
 import shutil
 import statistics
 import subprocess
 import sys
-import time
+
+from outputs_cost import timed_run  # wall and CPU time of one run
 
 
 def prepare(board, run, history, settings):
@@ -39,16 +39,6 @@ def prepare(board, run, history, settings):
             f.write("History=history.db\n" + "".join(line + "\n" for line in settings))
         os.makedirs(os.path.join(run, "www"))
     subprocess.run(["sync"], check=True)
-
-
-def timed_run(command, run):
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    start = time.perf_counter()
-    subprocess.run(command, cwd=run, stdout=subprocess.DEVNULL, check=True)
-    wall = time.perf_counter() - start
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    return wall, cpu
 
 
 def main():
