@@ -29,7 +29,10 @@ int ActivityLog::Open(const std::string& path) {
   return fd_ < 0 ? errno : 0;
 }
 
-void ActivityLog::WriteTimeStamp() { Put(Stamp()); }
+void ActivityLog::WriteTimeStamp() {
+  const Stamp& stamp = StampOfNow();
+  Put({stamp.data(), stamp.size()});
+}
 
 void ActivityLog::WriteSeparator() {
   Put(kSeparatorText);

@@ -38,12 +38,12 @@ class ActivityLog {
 
   // One event line: time stamp, text, `name` directly after it, line break.
   // A busy hub's run writes millions of them, so they are put straight
-  // into the buffer.
-  void Line(std::string_view text, std::string_view name = {}) {
-    const std::string& stamp = Stamp();
-    char* out = Room(stamp.size() + text.size() + name.size() + 1);
-    out = Copy(out, stamp);
-    out = Copy(out, text);
+  // into the buffer, inlined where they are counted.
+  [[gnu::always_inline]] void Line(std::string_view text, std::string_view name = {}) {
+    const Stamp& stamp = StampOfNow();
+    char* out = Room(kStampSize + text.size() + name.size() + 1);
+    std::memcpy(out, stamp.data(), kStampSize);  // one fixed-size copy
+    out = Copy(out + kStampSize, text);
     out = Copy(out, name);
     *out = '\n';
   }
@@ -55,12 +55,15 @@ class ActivityLog {
   int Close();
 
  private:
+  static constexpr size_t kStampSize = 20;
+  using Stamp = std::array<char, kStampSize>;
   // The time stamp of this second, formatted once per second.
-  const std::string& Stamp() {
+  const Stamp& StampOfNow() {
     std::time_t now = std::time(nullptr);
     if (now != stamp_time_) {
       stamp_time_ = now;
-      stamp_ = FormatTimeStamp(now);
+      stamp_.fill(' ');  // the text is always 20 characters: this only keeps it bounded
+      FormatTimeStamp(now).copy(stamp_.data(), kStampSize);
     }
     return stamp_;
   }
@@ -118,7 +121,7 @@ class ActivityLog {
   size_t capacity_ = 0;
   size_t used_ = 0;  // bytes of buffer_ not yet written
   std::time_t stamp_time_ = -1;
-  std::string stamp_;
+  Stamp stamp_ = {};
 };
 
 }  // namespace hubtally

@@ -10,12 +10,10 @@
 namespace hubtally {
 namespace {
 
-// The words a log announces a node's new record with, by the kind of count.
-using NewNodeText = std::string_view (*)(NodeCount what);
-
-void CountInto(HeldNodeCounts& counts, NodeStore& store, NewNodeText words) {
+// `words`: what a log announces a node's new record with, by the kind of count.
+void CountInto(HeldNodeCounts& counts, NodeStore& store, NodeStore::NewRecordWords words) {
   counts.Replay([&](const HeldNodeCount& c) {
-    store.Count(c.address, c.what, words(c.what), c.amount, c.size);
+    store.Count(c.address, c.what, words, c.amount, c.size);
   });
 }
 

@@ -1,5 +1,7 @@
 #include "store/node_store.h"
 
+#include <iterator>
+
 #include "store/record_codec.h"
 
 namespace hubtally {
@@ -38,26 +40,17 @@ void Apply(NodeTally& r, NodeCount what, int32_t amount, int32_t size) {
   }
 }
 
-// The activity-log line of a count into a known node.
-std::string_view CountText(NodeCount what) {
-  switch (what) {
-    case NodeCount::kMessageIn:
-      return " Adding message count from node ";
-    case NodeCount::kMessageOut:
-      return " Adding message count to node ";
-    case NodeCount::kConnection:
-      return " Adding Connection from node ";
-    case NodeCount::kBytesIn:
-      return " Adding incoming connection and size to node ";
-    case NodeCount::kBytesOut:
-      return " Adding outgoing connection and size to node ";
-    case NodeCount::kQwkIn:
-      return " Adding QWK message count from node ";
-    case NodeCount::kQwkOut:
-      return " Adding outbound QWK message count to node ";
-  }
-  return {};
-}
+// The activity-log text of a count into a known node, by NodeCount.
+constexpr std::string_view kCountTexts[] = {
+    " Adding message count from node ",
+    " Adding message count to node ",
+    " Adding Connection from node ",
+    " Adding incoming connection and size to node ",
+    " Adding outgoing connection and size to node ",
+    " Adding QWK message count from node ",
+    " Adding outbound QWK message count to node ",
+};
+static_assert(std::size(kCountTexts) == static_cast<size_t>(NodeCount::kQwkOut) + 1);
 
 }  // namespace
 
@@ -104,11 +97,22 @@ int NodeStore::Create(const std::string& path) {
 
 void NodeStore::Count(std::string_view node, NodeCount what, std::string_view new_record_text,
                       int32_t amount, int32_t size) {
+  CountWorded(node, what, [new_record_text](NodeCount) { return new_record_text; }, amount, size);
+}
+
+void NodeStore::Count(std::string_view node, NodeCount what, NewRecordWords words,
+                      int32_t amount, int32_t size) {
+  CountWorded(node, what, words, amount, size);
+}
+
+template <class Words>
+void NodeStore::CountWorded(std::string_view node, NodeCount what, const Words& words,
+                            int32_t amount, int32_t size) {
   node = node.substr(0, kNodeNameWidth);
   if (std::optional<RecordIndex> k = Find(node)) {
     const NodeTally& r =
         records_.UpdateCounts(*k, [&](NodeTally& n) { Apply(n, what, amount, size); });
-    log_.Line(CountText(what), r.node);
+    log_.Line(kCountTexts[static_cast<size_t>(what)], r.node);
     return;
   }
   NodeTally fresh;
@@ -116,7 +120,7 @@ void NodeStore::Count(std::string_view node, NodeCount what, std::string_view ne
   Apply(fresh, what, amount, size);
   RecordIndex k = records_.Append(fresh);
   first_by_node_.Add(fresh.node, k);
-  log_.Line(new_record_text, fresh.node);
+  log_.Line(words(what), fresh.node);
 }
 
 }  // namespace hubtally

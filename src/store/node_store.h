@@ -106,6 +106,11 @@ class NodeStore {
   // with `new_record_text` and the node.
   void Count(std::string_view node, NodeCount what, std::string_view new_record_text,
              int32_t amount = 0, int32_t size = 0);
+  // As above, a new record announced with `words(what)`: the words are
+  // looked up only when a record is made.
+  using NewRecordWords = std::string_view (*)(NodeCount what);
+  void Count(std::string_view node, NodeCount what, NewRecordWords words, int32_t amount = 0,
+             int32_t size = 0);
 
   // Gives `table` (records 1 on, read back from the file) the wraps of the
   // records counted here: their true counts.
@@ -118,6 +123,10 @@ class NodeStore {
   void Close() { records_.Close(); }
 
  private:
+  template <class Words>
+  void CountWorded(std::string_view node, NodeCount what, const Words& words, int32_t amount,
+                   int32_t size);
+
   ActivityLog& log_;
   TallyFile<NodeCodec> records_;
   FirstRecordIndex first_by_node_;
