@@ -125,10 +125,32 @@ inline std::string_view NodeLogField(std::string_view line, std::string_view mar
 
 // ASCII letters a to z to upper case; every other byte, those above 127
 // included, unchanged. `out` is reused, so a search key costs no allocation.
+// The eight bytes of `word` with a to z upper-cased, every other byte as it
+// is: a byte's high bit marks where its low seven bits reach 'a' and do not
+// pass 'z' while its own high bit is clear, and that mark, moved to the
+// 0x20 bit, flips the case.
+inline uint64_t UpperAsciiWord(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  const uint64_t low_bits = word & ~kHighBits;
+  const uint64_t from_a = low_bits + (0x80 - 'a') * kOnes;
+  const uint64_t past_z = low_bits + (0x80 - 'z' - 1) * kOnes;
+  const uint64_t lower = from_a & ~past_z & ~word & kHighBits;
+  return word ^ (lower >> 2);
+}
+
+// `text` with a to z upper-cased into `out`, eight bytes at a time.
 inline void ToUpperAsciiInto(std::string_view text, std::string& out) {
-  out.assign(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  out.resize(text.size());
+  const size_t n = text.size();
+  size_t at = 0;
+  for (; at + 8 <= n; at += 8) {
+    const uint64_t word = UpperAsciiWord(LoadWord<uint64_t>(text.data() + at));
+    std::memcpy(out.data() + at, &word, 8);
+  }
+  for (; at < n; ++at) {
+    const char c = text[at];
+    out[at] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
 }
 

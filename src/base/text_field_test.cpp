@@ -102,5 +102,28 @@ TEST(FieldTest, FindAnyAndSkipAnyAgreeWithTheStandardSearches) {
   }
 }
 
+// Upper-casing a word at a time agrees with the byte-by-byte rule on every
+// byte value in every place of the word and in the bytes after the last
+// whole word; a key reused for a shorter text is cut to it.
+TEST(FieldTest, ToUpperAsciiChangesExactlyAToZ) {
+  auto upper_byte = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  std::string out = "a key left from a longer search";
+  for (size_t length : {size_t{0}, size_t{3}, size_t{8}, size_t{13}, size_t{16}, size_t{19}}) {
+    for (size_t at = 0; at < length; ++at) {
+      for (int value = 0; value < 256; ++value) {
+        std::string text = std::string("name-zone@Az`{").substr(0, length);
+        text.resize(length, 'q');
+        text[at] = static_cast<char>(value);
+        std::string expected = text;
+        for (char& c : expected) c = upper_byte(c);
+        ToUpperAsciiInto(text, out);
+        ASSERT_EQ(out, expected) << length << " " << at << " " << value;
+      }
+    }
+  }
+  ToUpperAsciiInto("", out);
+  EXPECT_EQ(out, "");
+}
+
 }  // namespace
 }  // namespace hubtally

@@ -8,9 +8,13 @@ namespace hubtally {
 void EchoCodec::Encode(const EchoTally& r, uint8_t* out) {
   PutText(out + 0, r.echo, kEchoNameWidth);
   PutText(out + 51, r.network, kNetworkNameWidth);
-  PutInt32LE(out + 60, r.imported);
-  PutInt32LE(out + 64, r.exported);
-  PutInt32LE(out + 68, r.dupes);
+  EncodeCounts(r, out + kCountsAt);
+}
+
+void EchoCodec::EncodeCounts(const EchoTally& r, uint8_t* out) {
+  PutInt32LE(out + 0, r.imported);
+  PutInt32LE(out + 4, r.exported);
+  PutInt32LE(out + 8, r.dupes);
 }
 
 EchoTally EchoCodec::Decode(const uint8_t* in) {
@@ -45,27 +49,26 @@ std::optional<RecordIndex> EchoStore::Find(std::string_view echo) {
 void EchoStore::Count(Counted what, std::string_view echo, std::string_view network) {
   network = network.substr(0, kNetworkNameWidth);
   if (std::optional<RecordIndex> k = Find(echo)) {
-    const EchoTally& r = records_.Update(*k, [&](EchoTally& e) {
-      switch (what) {
-        case Counted::kImported:
+    // An import also names the record's network, so the whole record goes
+    // to the file; the other counts change only the counts' bytes.
+    switch (what) {
+      case Counted::kImported: {
+        const EchoTally& r = records_.Update(*k, [&](EchoTally& e) {
           CountOn(e.imported, e.wraps.imported, 1);
           e.network.assign(network);
-          break;
-        case Counted::kExported:
-          CountOn(e.exported, e.wraps.exported, 1);
-          break;
-        case Counted::kDupes:
-          CountOn(e.dupes, e.wraps.dupes, 1);
-          break;
-      }
-    });
-    switch (what) {
-      case Counted::kImported:
+        });
         return log_.Line(" Adding incoming count to echo ", r.echo);
-      case Counted::kExported:
+      }
+      case Counted::kExported: {
+        const EchoTally& r = records_.UpdateCounts(
+            *k, [](EchoTally& e) { CountOn(e.exported, e.wraps.exported, 1); });
         return log_.Line(" Adding outgoing count to echo ", r.echo);
-      case Counted::kDupes:
+      }
+      case Counted::kDupes: {
+        const EchoTally& r =
+            records_.UpdateCounts(*k, [](EchoTally& e) { CountOn(e.dupes, e.wraps.dupes, 1); });
         return log_.Line(" Adding dupe message count to echo ", r.echo);
+      }
     }
     return;
   }

@@ -78,7 +78,9 @@ struct EchoTotals {
 struct EchoCodec {
   using Record = EchoTally;
   static constexpr size_t kSize = 72;
+  static constexpr size_t kCountsAt = 60;
   static void Encode(const EchoTally& r, uint8_t* out);
+  static void EncodeCounts(const EchoTally& r, uint8_t* out);  // bytes 60 to 71
   static EchoTally Decode(const uint8_t* in);
 };
 
