@@ -88,9 +88,10 @@ TEST(FieldTest, FindAnyAndSkipAnyAgreeWithTheStandardSearches) {
   constexpr std::string_view kCutShort = std::string_view("1:2.@ :/", 3);
   // A long one: bytes of the sets on both sides of the first sixteen
   // bytes after each place a search starts from.
-  constexpr std::string_view kLong = "aaaaaaaaaaaaaaa:bbbbbbbbbbbbbbbbbbbb@cccccccccc .x/dddddddddddddddddd@";
-  const std::string_view texts[] = {"",    "1:2/3.4@fidonet  x", "::", "  a", "@.@",
-                                    "abc", kCutShort,            kLong};
+  constexpr std::string_view kLong =
+      "aaaaaaaaaaaaaaa:bbbbbbbbbbbbbbbbbbbb@cccccccccc .x/dddddddddddddddddd@";
+  const std::string_view texts[] = {
+      "", "1:2/3.4@fidonet  x", "::", "  a", "@.@", "abc", kCutShort, kLong};
   for (std::string_view text : texts) {
     for (std::string_view set : sets) {
       for (size_t from = 0; from <= text.size() + 1; ++from) {

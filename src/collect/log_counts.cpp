@@ -12,9 +12,8 @@ namespace {
 
 // `words`: what a log announces a node's new record with, by the kind of count.
 void CountInto(HeldNodeCounts& counts, NodeStore& store, NodeStore::NewRecordWords words) {
-  counts.Replay([&](const HeldNodeCount& c) {
-    store.Count(c.address, c.what, words, c.amount, c.size);
-  });
+  counts.Replay(
+      [&](const HeldNodeCount& c) { store.Count(c.address, c.what, words, c.amount, c.size); });
 }
 
 // A failed reading's failure, where the counts it made up to it end.

@@ -34,8 +34,8 @@ struct TextHash {
     if (s.size() >= 8) {
       tail = LoadWord<uint64_t>(s.data() + s.size() - 8);
     } else if (s.size() >= 4) {
-      tail = LoadWord<uint32_t>(s.data()) |
-             uint64_t{LoadWord<uint32_t>(s.data() + s.size() - 4)} << 32;
+      tail = LoadWord<uint32_t>(s.data()) | uint64_t{LoadWord<uint32_t>(s.data() + s.size() - 4)}
+                                                << 32;
     } else {
       for (size_t k = 0; k < s.size(); ++k) {
         tail |= uint64_t{static_cast<unsigned char>(s[k])} << (8 * k);
@@ -102,6 +102,16 @@ class FirstRecordIndex {
   std::optional<RecordIndex> Find(std::string_view key) {
     return Find(key, [](std::string_view q) { return q; });
   }
+  // The first record whose key is `key`, the last query not remembered: for
+  // a store that remembers the record it last counted into by itself.
+  std::optional<RecordIndex> Lookup(std::string_view key) const {
+    const uint64_t hash = TextHash{}(key);
+    for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[i];
+      if (slot.record == 0) return std::nullopt;
+      if (slot.hash == hash && SameKey(keys_[slot.key], key)) return slot.record;
+    }
+  }
 
  private:
   struct Slot {
@@ -113,15 +123,6 @@ class FirstRecordIndex {
 
   static bool SameKey(std::string_view a, std::string_view b) {
     return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size());
-  }
-
-  std::optional<RecordIndex> Lookup(std::string_view key) const {
-    const uint64_t hash = TextHash{}(key);
-    for (size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-      const Slot& slot = slots_[i];
-      if (slot.record == 0) return std::nullopt;
-      if (slot.hash == hash && SameKey(keys_[slot.key], key)) return slot.record;
-    }
   }
 
   void Rehash(size_t size) {

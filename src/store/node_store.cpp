@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "base/text_field.h"
 #include "store/record_codec.h"
 
 namespace hubtally {
@@ -52,6 +53,10 @@ constexpr std::string_view kCountTexts[] = {
 };
 static_assert(std::size(kCountTexts) == static_cast<size_t>(NodeCount::kQwkOut) + 1);
 
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size());
+}
+
 }  // namespace
 
 void AddNodeCounts(NodeTally& sum, const NodeTally& more) {
@@ -89,38 +94,47 @@ NodeTally NodeCodec::Decode(const uint8_t* in) {
 
 int NodeStore::Create(const std::string& path) {
   first_by_node_.Clear();
+  last_counted_ = 0;
   if (int error = records_.Create(path); error != 0) return error;
   records_.Append(NodeTally{});
   first_by_node_.Add("", 1);
   return 0;
 }
 
-void NodeStore::Count(std::string_view node, NodeCount what, std::string_view new_record_text,
-                      int32_t amount, int32_t size) {
-  CountWorded(node, what, [new_record_text](NodeCount) { return new_record_text; }, amount, size);
-}
-
-void NodeStore::Count(std::string_view node, NodeCount what, NewRecordWords words,
-                      int32_t amount, int32_t size) {
-  CountWorded(node, what, words, amount, size);
-}
-
 template <class Words>
-void NodeStore::CountWorded(std::string_view node, NodeCount what, const Words& words,
-                            int32_t amount, int32_t size) {
+[[gnu::always_inline]] inline void NodeStore::CountWorded(std::string_view node, NodeCount what,
+                                                          const Words& words, int32_t amount,
+                                                          int32_t size) {
   node = node.substr(0, kNodeNameWidth);
-  if (std::optional<RecordIndex> k = Find(node)) {
+  // Counting lines come in runs for one node: the record counted into last
+  // is checked against its own text before the index is asked.
+  RecordIndex k = last_counted_;
+  if (k == 0 || !SameText(records_.Get(k).node, node)) k = first_by_node_.Lookup(node).value_or(0);
+  if (k != 0) {
     const NodeTally& r =
-        records_.UpdateCounts(*k, [&](NodeTally& n) { Apply(n, what, amount, size); });
+        records_.UpdateCounts(k, [&](NodeTally& n) { Apply(n, what, amount, size); });
     log_.Line(kCountTexts[static_cast<size_t>(what)], r.node);
+    last_counted_ = k;
     return;
   }
   NodeTally fresh;
   fresh.node = node;
   Apply(fresh, what, amount, size);
-  RecordIndex k = records_.Append(fresh);
+  k = records_.Append(fresh);
   first_by_node_.Add(fresh.node, k);
   log_.Line(words(what), fresh.node);
+  last_counted_ = k;
+}
+
+void NodeStore::Count(std::string_view node, NodeCount what, std::string_view new_record_text,
+                      int32_t amount, int32_t size) {
+  CountWorded(
+      node, what, [new_record_text](NodeCount) { return new_record_text; }, amount, size);
+}
+
+void NodeStore::Count(std::string_view node, NodeCount what, NewRecordWords words, int32_t amount,
+                      int32_t size) {
+  CountWorded(node, what, words, amount, size);
 }
 
 }  // namespace hubtally

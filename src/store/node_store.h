@@ -130,6 +130,7 @@ class NodeStore {
   ActivityLog& log_;
   TallyFile<NodeCodec> records_;
   FirstRecordIndex first_by_node_;
+  RecordIndex last_counted_ = 0;  // the record of the last count (0: none yet)
 };
 
 }  // namespace hubtally
