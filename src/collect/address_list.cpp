@@ -22,7 +22,9 @@ std::string_view AfterCut(std::string_view line) {
 size_t AddressLine::Seeker::Find(size_t from) {
   from = std::min(from, text_.size());
   if (!known_ || from < from_ || from > found_) {
-    found_ = std::min(FindAny(text_, set_, from), text_.size());
+    size_t at = from;
+    while (at < text_.size() && !InSet(text_[at])) ++at;
+    found_ = at;
     from_ = from;
     known_ = true;
   }
@@ -32,18 +34,20 @@ size_t AddressLine::Seeker::Find(size_t from) {
 size_t AddressLine::Seeker::PastRun(size_t at) {
   if (at != run_at_) {
     run_at_ = at;
-    run_end_ = std::min(SkipAny(text_, set_, at), text_.size());
+    size_t end = std::min(at, text_.size());
+    while (end < text_.size() && InSet(text_[end])) ++end;
+    run_end_ = end;
   }
   return run_end_;
 }
 
 AddressLine::AddressLine(std::string_view line)
     : s_(AfterCut(line)),
-      colon_(s_, ":"),
-      slash_(s_, "/"),
-      node_end_(s_, ".@"),
-      at_sign_(s_, "@"),
-      space_(s_, " ") {}
+      colon_(s_, ':'),
+      slash_(s_, '/'),
+      node_end_(s_, '.', '@'),
+      at_sign_(s_, '@'),
+      space_(s_, ' ') {}
 
 std::string_view AddressLine::Take(Seeker& seeker, size_t& x) {
   size_t from = std::min(x, s_.size());

@@ -44,17 +44,23 @@ class AddressLine {
   bool Next(AnnouncedAddress& out);
 
  private:
-  // Finds bytes of one set for search positions that never go back, keeping
-  // each answer, so that many addresses sharing a far delimiter do not
-  // search for it again.
+  // Finds bytes of one set (one or two bytes) for search positions that
+  // never go back, keeping each answer, so that many addresses sharing a
+  // far delimiter do not search for it again. The delimiters of an address
+  // are a few bytes on, so the search compares byte by byte rather than
+  // paying a library call's setup each time.
   class Seeker {
    public:
-    Seeker(std::string_view text, std::string_view set) : text_(text), set_(set) {}
+    Seeker(std::string_view text, char one, char other) : text_(text), one_(one), other_(other) {}
+    Seeker(std::string_view text, char one) : Seeker(text, one, one) {}
     size_t Find(size_t from);   // first set byte at or after `from`, or the text size
     size_t PastRun(size_t at);  // past the run of set bytes that begins at `at`
 
    private:
-    std::string_view text_, set_;
+    bool InSet(char c) const { return c == one_ || c == other_; }
+
+    std::string_view text_;
+    char one_, other_;
     bool known_ = false;
     size_t from_ = 0, found_ = 0;
     size_t run_at_ = std::string_view::npos, run_end_ = 0;
