@@ -46,13 +46,14 @@ int64_t Count(HistoryStore& store, const std::string& sql, std::string_view day 
 // Every recorded day and mode holds the rows it says; returns all rows.
 int64_t CheckRecordedRows(HistoryStore& store) {
   static const std::map<std::string, std::string> kTableOf = {
-      {"E", "echo_day"}, {"N", "node_day"}, {"M", "mailer_day"}, {"T", "address_day"}};
+      {"E", "echo_day"}, {"N", "node_day"}, {"M", "mailer_day"}, {"T", "address_day"},
+      {"H", "hour_day"}};
   SqliteStatement marks = store.database().Prepare("SELECT day, mode, rows FROM recorded_day");
   int64_t total = 0;
   while (marks.Step()) {
     std::string day(marks.Text(0)), mode(marks.Text(1));
     auto table = kTableOf.find(mode);
-    Require(table != kTableOf.end(), "a recorded mode that is none of E, N, M, T");
+    Require(table != kTableOf.end(), "a recorded mode that is none of E, N, M, T, H");
     int64_t rows = Count(store, "SELECT COUNT(*) FROM " + table->second + " WHERE day = ?1", day);
     Require(rows == marks.Integer(2), "a recorded day holds other rows than it says");
     total += rows;
