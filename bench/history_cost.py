@@ -53,8 +53,8 @@ def main():
         argv = argv[:argv.index("--")]
     board, run, runs, args = argv[0], argv[1], int(argv[2]), argv[3].split()
     variants = []
-    for spec in argv[4:]:
-        name, rest = spec.split("=", 1)
+    for variant in argv[4:]:
+        name, rest = variant.split("=", 1)
         binary, _, history = rest.partition(":")
         variants.append((name, os.path.realpath(binary), history and os.path.realpath(history)))
     times = {name: [] for name, _, _ in variants}

@@ -4,7 +4,6 @@
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
-#define HUBTALLY_AVX2 1
 #endif
 
 namespace hubtally {
@@ -30,13 +29,11 @@ void MarkEach(const char* p, size_t blocks, std::span<const MarkedByte> marked, 
   }
 }
 
-#if HUBTALLY_AVX2
-#define HUBTALLY_TARGET_AVX2 __attribute__((target("avx2")))
-
+#if defined(__x86_64__) && defined(__GNUC__)
 // The classes of the 32 bytes at `at`: the entries of each byte's two
 // halves, and-ed.
-HUBTALLY_TARGET_AVX2 inline __m256i ClassesOf(const char* at, __m256i low_table,
-                                               __m256i high_table) {
+__attribute__((target("avx2"))) inline __m256i ClassesOf(const char* at, __m256i low_table,
+                                                         __m256i high_table) {
   const __m256i halves = _mm256_set1_epi8(0x0F);
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
   const __m256i lo = _mm256_and_si256(v, halves);
@@ -46,7 +43,8 @@ HUBTALLY_TARGET_AVX2 inline __m256i ClassesOf(const char* at, __m256i low_table,
 
 // Bit i set: byte i of the 64 whose classes are `first` and `second` has
 // one of `bits`.
-HUBTALLY_TARGET_AVX2 inline uint64_t Having(__m256i first, __m256i second, __m256i bits) {
+__attribute__((target("avx2"))) inline uint64_t Having(__m256i first, __m256i second,
+                                                       __m256i bits) {
   const __m256i zero = _mm256_setzero_si256();
   const auto lacking_first = static_cast<uint32_t>(
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(first, bits), zero)));
@@ -62,8 +60,9 @@ HUBTALLY_TARGET_AVX2 inline uint64_t Having(__m256i first, __m256i second, __m25
 // The bytes that may follow a marked byte have tables of their own, bit for
 // bit, and a place is marked where its byte's classes and the next byte's
 // share a bit.
-HUBTALLY_TARGET_AVX2 void MarkByNibbles(const char* p, size_t blocks,
-                                        std::span<const MarkedByte> marked, BlockMasks* out) {
+__attribute__((target("avx2"))) void MarkByNibbles(const char* p, size_t blocks,
+                                                   std::span<const MarkedByte> marked,
+                                                   BlockMasks* out) {
   alignas(16) std::array<uint8_t, 16> low{}, high{}, next_low{}, next_high{};
   auto add = [](std::array<uint8_t, 16>& lo, std::array<uint8_t, 16>& hi, char c, unsigned bit) {
     const auto byte = static_cast<uint8_t>(c);
@@ -81,7 +80,7 @@ HUBTALLY_TARGET_AVX2 void MarkByNibbles(const char* p, size_t blocks,
       for (char c : marked[i].next_bytes()) add(next_low, next_high, c, bit);
     }
   }
-  auto table = [](const std::array<uint8_t, 16>& t) HUBTALLY_TARGET_AVX2 {
+  auto table = [](const std::array<uint8_t, 16>& t) __attribute__((target("avx2"))) {
     return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t.data())));
   };
   const __m256i low_table = table(low), high_table = table(high);
@@ -114,7 +113,7 @@ bool MachineHasAvx2() {
 
 bool CanMarkBy(BlockMarking way, [[maybe_unused]] size_t marked_bytes) {
   if (way == BlockMarking::kAvx2Nibbles) {
-#if HUBTALLY_AVX2
+#if defined(__x86_64__) && defined(__GNUC__)
     return marked_bytes <= kMostNibbleMarked && MachineHasAvx2();
 #else
     return false;
@@ -142,7 +141,7 @@ void MarkedByte::AddNext(char c) {
 void MarkBlocksBy(BlockMarking way, const char* p, size_t blocks,
                   std::span<const MarkedByte> marked, BlockMasks* out) {
   switch (way) {
-#if HUBTALLY_AVX2
+#if defined(__x86_64__) && defined(__GNUC__)
     case BlockMarking::kAvx2Nibbles:
       MarkByNibbles(p, blocks, marked, out);
       return;
@@ -158,8 +157,7 @@ void MarkBlocksBy(BlockMarking way, const char* p, size_t blocks,
   }
 }
 
-void MarkBlocks(const char* p, size_t blocks, std::span<const MarkedByte> marked,
-                BlockMasks* out) {
+void MarkBlocks(const char* p, size_t blocks, std::span<const MarkedByte> marked, BlockMasks* out) {
   if (CanMarkBy(BlockMarking::kAvx2Nibbles, marked.size())) {
     MarkBlocksBy(BlockMarking::kAvx2Nibbles, p, blocks, marked, out);
   } else {
